@@ -30,28 +30,33 @@ protected:
     }
     std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
 
-    static std::vector<json> Trace(const std::string& path) {
-        std::vector<json> entries;
-        std::istringstream lines(ReadWholeFile(path));
-        for (std::string line; std::getline(lines, line);) {
-            entries.push_back(json::parse(line));
+    // The trace's lines as text; only the few a test looks at are parsed.
+    static std::vector<std::string> Lines(const std::string& path) {
+        std::vector<std::string> lines;
+        std::istringstream text(ReadWholeFile(path));
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(std::move(line));
         }
-        return entries;
+        return lines;
     }
-    // The entries of one pass: from just after `start` up to its scriptWait.
-    static std::vector<json> PassAfter(const std::vector<json>& trace, size_t start) {
+    static bool IsOp(const std::string& line, const std::string& op) {
+        return line.find("\"op\":\"" + op + "\"") != std::string::npos;
+    }
+    // The entries of one pass: from just after line `start` up to its scriptWait.
+    static std::vector<json> PassAfter(const std::vector<std::string>& trace, size_t start) {
         std::vector<json> pass;
         for (size_t i = start + 1; i < trace.size(); ++i) {
-            pass.push_back(trace[i]);
-            if (trace[i]["op"] == "scriptWait") {
+            pass.push_back(json::parse(trace[i]));
+            if (IsOp(trace[i], "scriptWait")) {
                 break;
             }
         }
         return pass;
     }
-    static size_t IndexOf(const std::vector<json>& trace, const std::string& op) {
-        for (size_t i = 0; i < trace.size(); ++i) {
-            if (trace[i]["op"] == op) {
+    static size_t IndexOf(const std::vector<std::string>& trace, const std::string& op,
+                          size_t from = 0) {
+        for (size_t i = from; i < trace.size(); ++i) {
+            if (IsOp(trace[i], op)) {
                 return i;
             }
         }
@@ -94,18 +99,23 @@ protected:
 };
 
 TEST_F(ScriptRestartRunTest, TheFirstPassAfterARestartIsTheFirstPassOfTheRun) {
-    CommandResult run = Sim(Town, "--frames 6000 --restart-at 2400 --trace " + Path("t.jsonl"));
+#ifdef KORVANE_SANITIZE_BUILD
+    const std::string frames = "3000", restartFrame = "1200";
+#else
+    const std::string frames = "6000", restartFrame = "2400";
+#endif
+    CommandResult run = Sim(Town, "--frames " + frames + " --restart-at " + restartFrame +
+                                      " --trace " + Path("t.jsonl"));
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     EXPECT_EQ(Number(run.out, "Script restarts"), 1) << run.out;
 
-    const std::vector<json> trace = Trace(Path("t.jsonl"));
+    const std::vector<std::string> trace = Lines(Path("t.jsonl"));
     const size_t restart = IndexOf(trace, "scriptRestart");
     ASSERT_LT(restart, trace.size());
-    EXPECT_NE(ReadWholeFile(Path("t.jsonl"))
-                  .find("\n{\"frame\":2400,\"op\":\"scriptRestart\",\"args\":[],\"ret\":null}\n"),
-              std::string::npos)
+    EXPECT_EQ(trace[restart],
+              "{\"frame\":" + restartFrame + ",\"op\":\"scriptRestart\",\"args\":[],\"ret\":null}")
         << "the host's own entry, as documented";
-    EXPECT_EQ(IndexOf(trace, "scriptRestart"), restart);
+    EXPECT_EQ(IndexOf(trace, "scriptRestart", restart + 1), trace.size()) << "once";
 
     const std::vector<json> first = PassAfter(trace, IndexOf(trace, "scriptRegister"));
     const std::vector<json> again = PassAfter(trace, restart);
@@ -120,15 +130,15 @@ TEST_F(ScriptRestartRunTest, TheFirstPassAfterARestartIsTheFirstPassOfTheRun) {
             << first[i].dump() << "\n"
             << again[i].dump();
     }
+    EXPECT_FALSE(handles.empty()) << "the player is a new entity";
     for (const auto& [from, to] : handles) {
         EXPECT_GT(to, from) << "new entities take new handles";
     }
 
     // Switched off again, and nobody presses the hotkey: nothing is created.
     for (size_t i = restart; i < trace.size(); ++i) {
-        const std::string op = trace[i]["op"];
-        EXPECT_NE(op.rfind("Create", 0), 0u) << trace[i].dump();
-        EXPECT_NE(op, "SetAllLowPriorityVehicleGeneratorsActive") << trace[i].dump();
+        EXPECT_EQ(trace[i].find("\"op\":\"Create"), std::string::npos) << trace[i];
+        EXPECT_FALSE(IsOp(trace[i], "SetAllLowPriorityVehicleGeneratorsActive")) << trace[i];
     }
 }
 
@@ -138,16 +148,17 @@ TEST_F(ScriptRestartRunTest, AFiberDroppedMidPassLeavesNothingBehind) {
     CommandResult run = Sim(Town, "--frames 400 --restart-at 130 --trace " + Path("t.jsonl"));
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
-    const std::vector<json> trace = Trace(Path("t.jsonl"));
+    const std::vector<std::string> trace = Lines(Path("t.jsonl"));
     const size_t restart = IndexOf(trace, "scriptRestart");
     ASSERT_LT(restart, trace.size());
     size_t lastWait = restart;
-    while (lastWait > 0 && trace[lastWait]["op"] != "scriptWait") {
+    while (lastWait > 0 && !IsOp(trace[lastWait], "scriptWait")) {
         --lastWait;
     }
-    ASSERT_EQ(trace[lastWait]["op"], "scriptWait");
-    EXPECT_EQ(trace[lastWait]["args"][0], 1000) << "the fixture drops the fiber mid-pause";
-    EXPECT_EQ(trace[restart]["frame"], 130);
+    const json wait = json::parse(trace[lastWait]);
+    ASSERT_EQ(wait["op"], "scriptWait");
+    EXPECT_EQ(wait["args"][0], 1000) << "the fixture drops the fiber mid-pause";
+    EXPECT_EQ(json::parse(trace[restart])["frame"], 130);
     EXPECT_EQ(Number(run.out, "Script restarts"), 1) << run.out;
 }
 
