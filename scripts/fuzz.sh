@@ -39,10 +39,13 @@ start=$(date +%s)
 
 if [ "$seconds" -ge 600 ]; then
     # The largest inputs: the worst cases for the fixer's time and memory.
-    big="build/fuzz/big"
+    big="$root/build/fuzz/big"
     mkdir -p "$big"
     size=$((32 * 1024 * 1024))
     if [ ! -e "$big/stray_lines.ini" ]; then
+        # `yes` ends on SIGPIPE when `head` has enough, which pipefail
+        # would take for a failure.
+        set +o pipefail
         head -c "$size" /dev/zero | tr '\0' '\n' >"$big/empty_lines.ini"
         yes 'no settings line' | head -c "$size" >"$big/stray_lines.ini"
         yes 'Hotkey = [71]' | head -c "$size" >"$big/repeated_option.ini"
@@ -51,6 +54,7 @@ if [ "$seconds" -ge 600 ]; then
             head -c "$size" >"$big/unterminated_list.ini"
         { cat dist/Korvane.ini; head -c "$size" /dev/zero | tr '\0' ' '; } | head -c "$size" \
             >"$big/trailing_spaces.ini"
+        set -o pipefail
     fi
     echo "== The fixer on inputs of 32 MiB, at most $fix_bound s each"
     log="build/fuzz/fix_big.log"
