@@ -195,22 +195,6 @@ namespace {
 alignas(64) unsigned char Scratch[(4096 + 1) * 8];
 int ScratchPeds[512];
 
-bool IsAddressKind(sim::ArgKind kind) {
-    switch (kind) {
-        case sim::ArgKind::String:
-        case sim::ArgKind::HandleRef:
-        case sim::ArgKind::HandleOut:
-        case sim::ArgKind::Vec3Out:
-        case sim::ArgKind::FloatOut:
-        case sim::ArgKind::IntOut:
-        case sim::ArgKind::BoolOut:
-        case sim::ArgKind::VehicleBuffer:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Marker words of the host functions in a floor program; no operation's
 // hash is this small.
 const uint64_t FloorWait = 1;
@@ -227,7 +211,7 @@ FloorProgram MakeFloorProgram(const sim::CallRecording& recording) {
                 program.words.push_back(recorded.hash);
                 program.words.push_back(recorded.slots.size());
                 for (size_t i = 0; i < recorded.slots.size(); ++i) {
-                    program.words.push_back(IsAddressKind(recorded.op->args[i])
+                    program.words.push_back(sim::IsAddress(recorded.op->args[i])
                                                 ? reinterpret_cast<uintptr_t>(Scratch)
                                                 : recorded.slots[i]);
                 }

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "korvane_version.h"
-#include "sim/chaos/chaos.h"
-#include "sim/runtime/host_runtime.h"
-#include "sim/runtime/plugin_loader.h"
 #include "sim/app/progress_bar.h"
+#include "sim/app/work_dir.h"
+#include "sim/chaos/chaos.h"
 #include "sim/report/replay_page.h"
 #include "sim/report/replay_recorder.h"
-#include "sim/scenario/scenario.h"
 #include "sim/report/summary.h"
-#include "sim/app/work_dir.h"
+#include "sim/runtime/host_runtime.h"
+#include "sim/runtime/plugin_loader.h"
+#include "sim/scenario/scenario.h"
 #include "sim/world/world.h"
 
 namespace sim {
@@ -107,6 +107,9 @@ void RebuildWorld(World& world, const Options& options, bool byChaos) {
     fresh.chaos.playerNeedsCar = false;
     fresh.stats = std::move(world.stats);
     fresh.scenario = world.scenario;
+    // The schedule's and chaos's events and chaos's faults, as before.
+    fresh.afterStep = world.afterStep;
+    fresh.operationLayer = world.operationLayer;
     if (byChaos) {
         std::vector<KeyEvent> again = fresh.keyEvents;
         for (KeyEvent& event : again) {

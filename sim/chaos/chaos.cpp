@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "sim/ops/ops_common.h"
+#include "sim/world/settings_file.h"
 
 namespace sim {
 
 namespace {
 
-const char* const SettingsFileName = "Korvane.ini";
-const size_t FreedHandlesKept = 64;
 const int MouseHoldFramesMax = 3;
-const double HandleReuseFactor = 10.0;
 const double MousePickFactor = 0.1;
 const double SettingsRewriteFactor = 0.01;
 // A restart undoes everything the plug-in has built up, so it comes seldom:
@@ -62,63 +60,6 @@ const KindInfo Kinds[] = {
 };
 static_assert(sizeof(Kinds) / sizeof(Kinds[0]) == static_cast<size_t>(ChaosKind::Count),
               "every kind has a name");
-
-bool KindEnabled(const World& world, ChaosKind kind) {
-    return ((world.chaos.kinds >> static_cast<unsigned>(kind)) & 1u) != 0;
-}
-
-// --- Files -------------------------------------------------------------------------
-
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-void WriteSettingsFile(const std::string& text) {
-    std::ofstream out(SettingsFileName, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-void RemoveSettingsFile() {
-    std::remove(SettingsFileName);
-}
-
-// The settings file as the run placed it, read once before the first change.
-void CaptureSettings(World& world) {
-    ChaosState& c = world.chaos;
-    if (!c.settingsCaptured) {
-        c.settingsCaptured = true;
-        c.settingsExisted = ReadWholeFile(SettingsFileName, &c.settingsOriginal);
-    }
-}
-
-void ApplySettingsChanges(World& world) {
-    for (const SettingsFileChange& change : world.settingsChanges) {
-        if (change.frame != world.frame) {
-            continue;
-        }
-        CaptureSettings(world);
-        ChaosState& c = world.chaos;
-        if (change.remove) {
-            RemoveSettingsFile();
-            c.settingsExisted = false;
-            c.settingsOriginal.clear();
-            continue;
-        }
-        std::string text = change.text;
-        if (!change.path.empty() && !ReadWholeFile(change.path, &text)) {
-            continue;
-        }
-        WriteSettingsFile(text);
-        // What chaos restores from now on.
-        c.settingsExisted = true;
-        c.settingsOriginal = text;
-    }
-}
 
 // --- Faults at a yield ----------------------------------------------------------------
 
@@ -318,20 +259,6 @@ void ReleaseStalledModels(World& world) {
     }
 }
 
-void ChaosAtYield(World& world) {
-    ChaosState& c = world.chaos;
-    ReleaseStalledModels(world);
-    GivePlayerACar(world);
-    if (ChaosRoll(world, ChaosKind::HeldEntityDeleted, c.rate)) {
-        DeleteHeldEntity(world);
-        GivePlayerACar(world);
-    }
-    HoldMouseNowAndThen(world);
-    if (ChaosRoll(world, ChaosKind::SettingsRewritten, c.rate * SettingsRewriteFactor)) {
-        RewriteSettings(world);
-    }
-}
-
 std::string Count64(int64_t n) {
     return std::to_string(n);
 }
@@ -362,23 +289,10 @@ bool ChaosKindFromName(const std::string& name, ChaosKind* kind) {
     return false;
 }
 
-bool ChaosOn(const World& world) {
-    return world.chaos.rate > 0.0;
-}
-
-bool ChaosRoll(World& world, ChaosKind kind, double chance) {
-    if (!ChaosOn(world) || !KindEnabled(world, kind)) {
-        return false;
-    }
-    const double draw =
-        static_cast<double>(SplitMix64(world.chaos.rngState) >> 11) * (1.0 / 9007199254740992.0);
-    return draw < chance;
-}
-
 namespace {
 
 bool HostRoll(World& world, ChaosKind kind, double chance) {
-    if (!ChaosOn(world) || !KindEnabled(world, kind)) {
+    if (!ChaosOn(world) || !ChaosKindEnabled(world, kind)) {
         return false;
     }
     const double draw = static_cast<double>(SplitMix64(world.chaos.hostRngState) >> 11) *
@@ -405,55 +319,6 @@ bool ChaosRefusesAllocation(World& world) {
     return true;
 }
 
-int32_t ChaosRange(World& world, int32_t start, int32_t end) {
-    return DrawInRange(world.chaos.rngState, start, end);
-}
-
-void CountChaos(World& world, ChaosKind kind, const std::string& detail) {
-    const size_t k = static_cast<size_t>(kind);
-    ++world.chaos.counts[k];
-    if (!detail.empty()) {
-        ++world.chaos.details[k][detail];
-    }
-}
-
-void ApplyWorldEvents(World& world) {
-    if (!world.settingsChanges.empty()) {
-        ApplySettingsChanges(world);
-    }
-    if (ChaosOn(world)) {
-        ChaosAtYield(world);
-    }
-}
-
-int32_t AllocateHandle(World& world) {
-    ChaosState& c = world.chaos;
-    if (!c.freedHandles.empty() &&
-        ChaosRoll(world, ChaosKind::HandleReused, std::min(1.0, c.rate * HandleReuseFactor))) {
-        const size_t at =
-            static_cast<size_t>(ChaosRange(world, 0, static_cast<int32_t>(c.freedHandles.size())));
-        const int32_t handle = c.freedHandles[at];
-        c.freedHandles.erase(c.freedHandles.begin() + static_cast<std::ptrdiff_t>(at));
-        if (FindEntity(world, handle) == nullptr && handle != world.playerPed &&
-            handle != world.playerLastVehicle) {
-            CountChaos(world, ChaosKind::HandleReused);
-            return handle;
-        }
-    }
-    return world.nextHandle++;
-}
-
-void NoteRemovedHandle(World& world, int32_t handle) {
-    if (!ChaosOn(world) || !KindEnabled(world, ChaosKind::HandleReused)) {
-        return;
-    }
-    ChaosState& c = world.chaos;
-    c.freedHandles.push_back(handle);
-    if (c.freedHandles.size() > FreedHandlesKept) {
-        c.freedHandles.erase(c.freedHandles.begin());
-    }
-}
-
 int ChaosWorldPedCount(World& world, int count, int capacity) {
     if (!ChaosRoll(world, ChaosKind::CountOutOfRange, world.chaos.rate)) {
         return count;
@@ -471,14 +336,18 @@ int ChaosWorldPedCount(World& world, int count, int capacity) {
     }
 }
 
-void NotePassStart(World& world) {
+void ChaosAtYield(World& world) {
     ChaosState& c = world.chaos;
-    ++c.passes;
-    if (c.lastPassFrame >= 0 && world.frame - c.lastPassFrame > c.longestPassFrames) {
-        c.longestPassFrames = world.frame - c.lastPassFrame;
-        c.longestPassEndFrame = world.frame;
+    ReleaseStalledModels(world);
+    GivePlayerACar(world);
+    if (ChaosRoll(world, ChaosKind::HeldEntityDeleted, c.rate)) {
+        DeleteHeldEntity(world);
+        GivePlayerACar(world);
     }
-    c.lastPassFrame = world.frame;
+    HoldMouseNowAndThen(world);
+    if (ChaosRoll(world, ChaosKind::SettingsRewritten, c.rate * SettingsRewriteFactor)) {
+        RewriteSettings(world);
+    }
 }
 
 void NoteGoneTrackedEntries(World& world, const TrackedListsView& lists) {
@@ -522,11 +391,11 @@ void PrintChaosSummary(const World& world, std::ostream& out) {
     }
     char gameTime[48];
     std::snprintf(gameTime, sizeof gameTime, "%.1f",
-                  static_cast<double>(c.longestPassFrames) * world.frameTimeMs / 1000.0);
+                  static_cast<double>(world.stats.longestPassFrames) * world.frameTimeMs / 1000.0);
     Row(out, "Longest pass",
-        std::to_string(c.longestPassFrames) + " frames (" + gameTime +
-            " s of game time), ending on frame " + std::to_string(c.longestPassEndFrame) + ", of " +
-            Count64(c.passes) + " passes");
+        std::to_string(world.stats.longestPassFrames) + " frames (" + gameTime +
+            " s of game time), ending on frame " + std::to_string(world.stats.longestPassEndFrame) +
+            ", of " + Count64(world.stats.passes) + " passes");
     Row(out, "Player's car deleted", Count64(c.playerCarDeletedByScript) + " times by the plug-in");
     Row(out, "Gone entities tracked",
         "at most " + std::to_string(c.mostGoneTrackedPeds) + " peds and " +

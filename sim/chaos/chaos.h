@@ -35,7 +35,7 @@
 #include <ostream>
 #include <string>
 
-#include "sim/runtime/plugin_loader.h"
+#include "sim/core/plugin_abi.h"
 #include "sim/world/world.h"
 
 namespace sim {
@@ -47,36 +47,17 @@ const char* ChaosKindLabel(ChaosKind kind);
 // False for a name that is no kind that can be injected.
 bool ChaosKindFromName(const std::string& name, ChaosKind* kind);
 
-bool ChaosOn(const World& world);
-
 // Counts the entries of the plug-in's tracked lists whose entity is gone.
 void NoteGoneTrackedEntries(World& world, const TrackedListsView& lists);
 
 // Puts the chaos wrappers around the operations of the host attached to
-// `world` (after AttachWorld, which removes them again). Does nothing while
-// the rate is 0.
+// `world` (after AttachWorld, which removes them again) and its faults at a
+// yield after the world's step. Does nothing while the rate is 0.
 void InstallChaos(World& world);
-
-// Runs once a frame, after the world's own step: the scheduled settings-file
-// changes, then the faults at a yield.
-void ApplyWorldEvents(World& world);
-
-// The handle for a new entity: the next one, or under chaos now and then one
-// of an entity removed earlier.
-int32_t AllocateHandle(World& world);
-// Called when an entity is removed, so that chaos may reuse its handle.
-void NoteRemovedHandle(World& world, int32_t handle);
 
 // The count worldGetAllPeds reports for `count` peds written into a buffer of
 // `capacity`; under chaos now and then out of range.
 int ChaosWorldPedCount(World& world, int count, int capacity);
-
-// For the operation wrappers: a draw of the chaos generator that says whether
-// a fault of `kind` happens now (never for a kind switched off), a number in
-// [start, end), and the count of a fault with an optional detail.
-bool ChaosRoll(World& world, ChaosKind kind, double chance);
-int32_t ChaosRange(World& world, int32_t start, int32_t end);
-void CountChaos(World& world, ChaosKind kind, const std::string& detail = std::string());
 
 // The host's faults, drawn from their own generator: whether the host
 // restarts the script on this frame, and whether it refuses the allocation
@@ -84,8 +65,8 @@ void CountChaos(World& world, ChaosKind kind, const std::string& detail = std::s
 bool ChaosRestartsScript(World& world);
 bool ChaosRefusesAllocation(World& world);
 
-// Notes the start of one of the plug-in's passes (for the longest pass).
-void NotePassStart(World& world);
+// The faults at a yield, once a frame after the world's own step.
+void ChaosAtYield(World& world);
 
 // The chaos part of the summary; nothing while chaos is off.
 void PrintChaosSummary(const World& world, std::ostream& out);

@@ -1,15 +1,15 @@
-// The faults chaos injects inside the operations: each operation of the
-// host's table is run through a wrapper that counts queries on gone handles
-// and, for the operations below, now and then answers as a misbehaving game.
-#include <array>
+// The faults chaos injects inside the operations: chaos becomes the world's
+// operation layer, which runs every operation, counts queries on gone
+// handles and, for the operations in its table, now and then answers as a
+// misbehaving game.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <utility>
+#include <vector>
 
 #include "sim/chaos/chaos.h"
-#include "sim/runtime/host_runtime.h"
 #include "sim/ops/op_table.h"
 #include "sim/ops/ops_common.h"
 
@@ -17,22 +17,74 @@ namespace sim {
 
 namespace {
 
-// More than the host's table will ever hold; InstallChaos checks.
-constexpr size_t MaxWrappedOps = 256;
-
 uint64_t FloatSlot(float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
 
-bool IsCreation(OpImpl impl) {
-    return impl == Op_CreateVehicle || impl == Op_CreateRandomPed ||
-           impl == Op_CreateRandomPedAsDriver || impl == Op_CreatePedInsideVehicle;
-}
+// The faults an operation may meet, by the operation's name in the host's
+// table: its own table of chaos, built once.
+enum Fault : uint32_t {
+    Creation = 1u << 0,       // answers 0 as if the pool were full
+    CanCreatePed = 1u << 1,   // says no as if the pool were full
+    TextQuery = 1u << 2,      // answers with a null address
+    PlateText = 1u << 3,      // has no text for a vehicle that is gone
+    SafePoint = 1u << 4,      // finds nothing and writes nothing
+    Control = 1u << 5,        // never grants control
+    ModelRequest = 1u << 6,   // the model never loads
+    Deletion = 1u << 7,       // counted when it deletes the player's car
+    NearbyCount = 1u << 8,    // the count out of range
+    RayHit = 1u << 9,         // a hit without its entity
+    RoadNode = 1u << 10,      // the node off the road
+    RandomDriver = 1u << 11,  // a driver of any ped type
+};
 
-bool IsTextQuery(OpImpl impl) {
-    return impl == Op_GetVehicleNumberPlateText || impl == Op_GetDisplayNameFromVehicleModel;
+struct OpFaults {
+    const char* op;
+    uint32_t faults;
+};
+
+const OpFaults FaultsByOperation[] = {
+    {"CreateVehicle", Creation},
+    {"CreateRandomPed", Creation},
+    {"CreateRandomPedAsDriver", Creation | RandomDriver},
+    {"CreatePedInsideVehicle", Creation},
+    {"CanCreateRandomPed", CanCreatePed},
+    {"GetVehicleNumberPlateText", TextQuery | PlateText},
+    {"GetDisplayNameFromVehicleModel", TextQuery},
+    {"GetSafeCoordForPed", SafePoint},
+    {"HasControlOfEntity", Control},
+    {"RequestModel", ModelRequest},
+    {"DeleteEntity", Deletion},
+    {"DeleteVehicle", Deletion},
+    {"GetPedNearbyVehicles", NearbyCount},
+    {"GetShapeTestResult", RayHit},
+    {"GetNthClosestVehicleNodeWithHeading", RoadNode},
+};
+
+// The faults of every operation, in the order of the host's table.
+const std::vector<uint32_t>& ChaosTable() {
+    static const std::vector<uint32_t> table = [] {
+        const std::vector<OpSpec>& ops = OpTable();
+        std::vector<uint32_t> faults(ops.size(), 0);
+        for (const OpFaults& entry : FaultsByOperation) {
+            bool found = false;
+            for (size_t i = 0; i < ops.size(); ++i) {
+                if (std::strcmp(ops[i].name, entry.op) == 0) {
+                    faults[i] = entry.faults;
+                    found = true;
+                }
+            }
+            if (!found) {
+                std::fprintf(stderr, "korvane-sim: chaos names an unknown operation %s\n",
+                             entry.op);
+                std::abort();
+            }
+        }
+        return faults;
+    }();
+    return table;
 }
 
 // Whether the call names an entity that no longer exists. The values 0, -1
@@ -99,39 +151,39 @@ void NodeOffRoad(World& world, NativeCall& call) {
     }
 }
 
-void AroundOperation(size_t index, World& world, NativeCall& call) {
-    const OpSpec& op = OpTable()[index];
+void AroundOperation(World& world, const OpSpec& op, NativeCall& call) {
+    const uint32_t faults = ChaosTable()[static_cast<size_t>(&op - OpTable().data())];
     const OpImpl impl = op.impl;
     const double rate = world.chaos.rate;
     const bool gone = NamesGoneEntity(world, op, call);
     if (gone) {
         CountChaos(world, ChaosKind::GoneHandleQuery);
-        if (impl == Op_GetVehicleNumberPlateText) {
+        if ((faults & PlateText) != 0) {
             call.ReturnText(nullptr);  // the game has no text for a vehicle that is gone
             return;
         }
     }
-    if (IsCreation(impl) && ChaosRoll(world, ChaosKind::PoolFull, rate)) {
+    if ((faults & Creation) != 0 && ChaosRoll(world, ChaosKind::PoolFull, rate)) {
         CountChaos(world, ChaosKind::PoolFull, op.name);
         call.ReturnInt(0);
         return;
     }
-    if (impl == Op_CanCreateRandomPed && ChaosRoll(world, ChaosKind::PoolFull, rate)) {
+    if ((faults & CanCreatePed) != 0 && ChaosRoll(world, ChaosKind::PoolFull, rate)) {
         CountChaos(world, ChaosKind::PoolFull, op.name);
         call.ReturnBool(false);
         return;
     }
-    if (IsTextQuery(impl) && ChaosRoll(world, ChaosKind::NullText, rate)) {
+    if ((faults & TextQuery) != 0 && ChaosRoll(world, ChaosKind::NullText, rate)) {
         CountChaos(world, ChaosKind::NullText, op.name);
         call.ReturnText(nullptr);
         return;
     }
-    if (impl == Op_GetSafeCoordForPed && ChaosRoll(world, ChaosKind::NoSafePoint, rate)) {
+    if ((faults & SafePoint) != 0 && ChaosRoll(world, ChaosKind::NoSafePoint, rate)) {
         CountChaos(world, ChaosKind::NoSafePoint);
         call.ReturnBool(false);
         return;
     }
-    if (impl == Op_HasControlOfEntity) {
+    if ((faults & Control) != 0) {
         Entity* e = FindEntity(world, call.Int(0));
         if (e != nullptr && e->scriptControlled &&
             ChaosRoll(world, ChaosKind::ControlNeverGranted, rate)) {
@@ -140,7 +192,7 @@ void AroundOperation(size_t index, World& world, NativeCall& call) {
             CountChaos(world, ChaosKind::ControlNeverGranted);
         }
     }
-    if (impl == Op_RequestModel) {
+    if ((faults & ModelRequest) != 0) {
         const uint32_t model = call.Hash(0);
         if (world.knownModelHashes.count(model) && !world.loadedModels.count(model) &&
             !world.neverLoadingModels.count(model) &&
@@ -150,10 +202,7 @@ void AroundOperation(size_t index, World& world, NativeCall& call) {
             CountChaos(world, ChaosKind::ModelNeverLoads);
         }
     }
-    if (impl == Op_ApplyPassStartOption) {
-        NotePassStart(world);
-    }
-    if (impl == Op_DeleteEntity || impl == Op_DeleteVehicle) {
+    if ((faults & Deletion) != 0) {
         const int32_t* ref = call.Ptr<int32_t>(0);
         const Entity* player = FindEntity(world, world.playerPed);
         if (ref != nullptr && *ref != 0 && player != nullptr && player->vehicle == *ref) {
@@ -163,9 +212,9 @@ void AroundOperation(size_t index, World& world, NativeCall& call) {
 
     impl(world, call);
 
-    if (impl == Op_GetPedNearbyVehicles && ChaosRoll(world, ChaosKind::CountOutOfRange, rate)) {
+    if ((faults & NearbyCount) != 0 && ChaosRoll(world, ChaosKind::CountOutOfRange, rate)) {
         NearbyCountOutOfRange(world, call);
-    } else if (impl == Op_GetShapeTestResult && call.result[0] != 0) {
+    } else if ((faults & RayHit) != 0 && call.result[0] != 0) {
         int32_t* hit = call.Ptr<int32_t>(1);
         int32_t* entity = call.Ptr<int32_t>(4);
         // Rays are few: one hit in four comes back without its entity.
@@ -174,11 +223,10 @@ void AroundOperation(size_t index, World& world, NativeCall& call) {
             *entity = 0;
             CountChaos(world, ChaosKind::RayWithoutEntity);
         }
-    } else if (impl == Op_GetNthClosestVehicleNodeWithHeading && call.result[0] != 0 &&
+    } else if ((faults & RoadNode) != 0 && call.result[0] != 0 &&
                ChaosRoll(world, ChaosKind::NodeOffRoad, rate)) {
         NodeOffRoad(world, call);
-    } else if (impl == Op_CreateRandomPedAsDriver &&
-               ChaosRoll(world, ChaosKind::OddDriverType, rate)) {
+    } else if ((faults & RandomDriver) != 0 && ChaosRoll(world, ChaosKind::OddDriverType, rate)) {
         const int32_t created = static_cast<int32_t>(static_cast<uint32_t>(call.result[0]));
         if (Entity* driver = FindPed(world, created)) {
             driver->pedType = ChaosRange(world, 0, 30);
@@ -187,33 +235,19 @@ void AroundOperation(size_t index, World& world, NativeCall& call) {
     }
 }
 
-template <size_t Index>
-void WrappedOperation(World& world, NativeCall& call) {
-    AroundOperation(Index, world, call);
-}
-
-template <size_t... Index>
-constexpr std::array<OpImpl, sizeof...(Index)> MakeWrappers(std::index_sequence<Index...>) {
-    return {&WrappedOperation<Index>...};
-}
-
-constexpr std::array<OpImpl, MaxWrappedOps> Wrappers =
-    MakeWrappers(std::make_index_sequence<MaxWrappedOps>{});
-
 }  // namespace
 
 void InstallChaos(World& world) {
     if (!ChaosOn(world)) {
         return;
     }
-    const std::vector<OpSpec>& table = OpTable();
-    if (table.size() > MaxWrappedOps) {
-        std::fprintf(stderr, "korvane-sim: chaos wraps only the first %u operations\n",
-                     static_cast<unsigned>(MaxWrappedOps));
+    world.operationLayer = AroundOperation;
+    for (void (*event)(World&) : world.afterStep) {
+        if (event == ChaosAtYield) {
+            return;
+        }
     }
-    for (size_t i = 0; i < table.size() && i < MaxWrappedOps; ++i) {
-        ReplaceOperation(table[i].hash, Wrappers[i]);
-    }
+    world.afterStep.push_back(ChaosAtYield);
 }
 
 }  // namespace sim

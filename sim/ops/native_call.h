@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sim/world/world.h"
+#include "sim/core/vec.h"
 
 namespace sim {
 

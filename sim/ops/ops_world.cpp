@@ -21,6 +21,15 @@ constexpr float kRoadHeightTolerance = 5.0f;
 }  // namespace
 
 void Op_ApplyPassStartOption(World& world, NativeCall& call) {
+    // The plug-in sets this option as each of its passes starts, so the
+    // passes are measured here, in every run.
+    WorldStats& stats = world.stats;
+    ++stats.passes;
+    if (stats.lastPassFrame >= 0 && world.frame - stats.lastPassFrame > stats.longestPassFrames) {
+        stats.longestPassFrames = world.frame - stats.lastPassFrame;
+        stats.longestPassEndFrame = world.frame;
+    }
+    stats.lastPassFrame = world.frame;
     world.population.passStartOption = call.Int(0);
 }
 

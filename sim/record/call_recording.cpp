@@ -11,42 +11,10 @@
 
 namespace sim {
 
-namespace detail {
-CallTap callTap = CallTap::Off;
-}
-
 namespace {
-
-struct TapState {
-    CallRecording* recording = nullptr;
-    const CallRecording* replay = nullptr;
-    size_t position = 0;
-    bool check = false;
-    bool astray = false;
-    std::string mismatch;
-    uint64_t answer[3] = {0, 0, 0};
-};
-
-TapState Tap;
 
 // The largest vehicle buffer whose contents a recording keeps.
 const int32_t MaxRecordedBufferCapacity = 4096;
-
-bool IsAddress(ArgKind kind) {
-    switch (kind) {
-        case ArgKind::String:
-        case ArgKind::HandleRef:
-        case ArgKind::HandleOut:
-        case ArgKind::Vec3Out:
-        case ArgKind::FloatOut:
-        case ArgKind::IntOut:
-        case ArgKind::BoolOut:
-        case ArgKind::VehicleBuffer:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The bytes the host may write through an address argument of this kind.
 size_t WrittenBytes(ArgKind kind, const void* address) {
@@ -72,40 +40,40 @@ size_t WrittenBytes(ArgKind kind, const void* address) {
 
 // The next recorded call, if it is of `kind` (and `hash`); null, with the
 // replay marked astray, otherwise.
-const RecordedCall* Next(RecordedCall::Kind kind, uint64_t hash) {
-    if (Tap.replay == nullptr || Tap.position >= Tap.replay->calls.size()) {
-        if (!Tap.astray) {
-            Tap.astray = true;
-            Tap.mismatch = "call " + std::to_string(Tap.position) + " is past the recording's end";
+const RecordedCall* Next(CallReplay& tap, RecordedCall::Kind kind, uint64_t hash) {
+    if (tap.from == nullptr || tap.position >= tap.from->calls.size()) {
+        if (!tap.astray) {
+            tap.astray = true;
+            tap.mismatch = "call " + std::to_string(tap.position) + " is past the recording's end";
         }
         return nullptr;
     }
-    const RecordedCall& next = Tap.replay->calls[Tap.position];
+    const RecordedCall& next = tap.from->calls[tap.position];
     if (next.kind != kind || (kind == RecordedCall::Kind::Operation && next.hash != hash)) {
-        if (!Tap.astray) {
-            Tap.astray = true;
-            Tap.mismatch = "call " + std::to_string(Tap.position) + " is not the recorded " +
+        if (!tap.astray) {
+            tap.astray = true;
+            tap.mismatch = "call " + std::to_string(tap.position) + " is not the recorded " +
                            (next.op != nullptr ? next.op->name : "host function");
         }
         return nullptr;
     }
-    ++Tap.position;
+    ++tap.position;
     return &next;
 }
 
-void Mismatch(const RecordedCall& recorded, const std::string& what) {
-    if (!Tap.astray) {
-        Tap.astray = true;
-        Tap.mismatch = "call " + std::to_string(Tap.position - 1) + " (" +
+void Mismatch(CallReplay& tap, const RecordedCall& recorded, const std::string& what) {
+    if (!tap.astray) {
+        tap.astray = true;
+        tap.mismatch = "call " + std::to_string(tap.position - 1) + " (" +
                        (recorded.op != nullptr ? recorded.op->name : "host function") +
                        "): " + what;
     }
 }
 
 // Compares the call in full with the recorded one.
-bool Matches(const RecordedCall& recorded, const NativeCall& call) {
+bool Matches(CallReplay& tap, const RecordedCall& recorded, const NativeCall& call) {
     if (call.slots.size() != recorded.slots.size()) {
-        Mismatch(recorded, "another number of argument slots");
+        Mismatch(tap, recorded, "another number of argument slots");
         return false;
     }
     size_t text = 0;
@@ -114,63 +82,29 @@ bool Matches(const RecordedCall& recorded, const NativeCall& call) {
         if (kind == ArgKind::String) {
             const char* now = call.Str(static_cast<int>(i));
             if (recorded.argumentTexts[text++] != (now != nullptr ? now : "")) {
-                Mismatch(recorded, "another text in slot " + std::to_string(i));
+                Mismatch(tap, recorded, "another text in slot " + std::to_string(i));
                 return false;
             }
         } else if (!IsAddress(kind) && call.slots[i] != recorded.slots[i]) {
-            Mismatch(recorded, "another value in slot " + std::to_string(i));
+            Mismatch(tap, recorded, "another value in slot " + std::to_string(i));
             return false;
         }
     }
     return true;
 }
 
-uint64_t* Zeros() {
-    Tap.answer[0] = Tap.answer[1] = Tap.answer[2] = 0;
-    return Tap.answer;
+uint64_t* Zeros(CallReplay& tap) {
+    tap.answer[0] = tap.answer[1] = tap.answer[2] = 0;
+    return tap.answer;
 }
 
 }  // namespace
-
-void StartRecording(CallRecording* into) {
-    Tap = TapState{};
-    Tap.recording = into;
-    detail::callTap = detail::CallTap::Record;
-}
-
-void StartReplay(const CallRecording& from, bool check) {
-    Tap = TapState{};
-    Tap.replay = &from;
-    Tap.check = check;
-    detail::callTap = detail::CallTap::Replay;
-}
-
-void StopCallTap() {
-    detail::callTap = detail::CallTap::Off;
-    Tap.recording = nullptr;
-}
-
-size_t ReplayPosition() {
-    return Tap.position;
-}
-
-bool ReplayWentAstray() {
-    return Tap.astray;
-}
-
-const std::string& ReplayMismatch() {
-    return Tap.mismatch;
-}
-
-void RewindReplay() {
-    Tap.position = 0;
-}
 
 //-----------------------------------------------------------------------------
 // [SECTION] Recording
 //-----------------------------------------------------------------------------
 
-void RecordNativeCall(const OpSpec& op, const NativeCall& call) {
+void CallRecorder::AfterOperation(int, const OpSpec& op, const NativeCall& call) {
     RecordedCall recorded;
     recorded.kind = RecordedCall::Kind::Operation;
     recorded.hash = op.hash;
@@ -199,42 +133,45 @@ void RecordNativeCall(const OpSpec& op, const NativeCall& call) {
                 RecordedCall::Write{static_cast<int>(i), {bytes, bytes + size}});
         }
     }
-    Tap.recording->calls.push_back(std::move(recorded));
+    into_->calls.push_back(std::move(recorded));
 }
 
-void RecordWait(uint32_t ms) {
+void CallRecorder::AfterHostFunction(int, const HostFunctionCall& call) {
+    using Kind = HostFunctionCall::Kind;
     RecordedCall recorded;
-    recorded.kind = RecordedCall::Kind::Wait;
-    recorded.waitMs = ms;
-    Tap.recording->calls.push_back(std::move(recorded));
-}
-
-void RecordKeyState(int key, int16_t state) {
-    RecordedCall recorded;
-    recorded.kind = RecordedCall::Kind::KeyState;
-    recorded.key = key;
-    recorded.keyState = state;
-    Tap.recording->calls.push_back(std::move(recorded));
-}
-
-void RecordAllPeds(const int* handles, int count, int capacity) {
-    RecordedCall recorded;
-    recorded.kind = RecordedCall::Kind::AllPeds;
-    recorded.capacity = capacity;
-    if (handles != nullptr && count > 0) {
-        recorded.peds.assign(handles, handles + count);
+    switch (call.kind) {
+        case Kind::Register:
+        case Kind::Unregister:
+        case Kind::Restart:
+            return;  // not the script's calls to answer
+        case Kind::Wait:
+            recorded.kind = RecordedCall::Kind::Wait;
+            recorded.waitMs = call.waitMs;
+            break;
+        case Kind::KeyState:
+            recorded.kind = RecordedCall::Kind::KeyState;
+            recorded.key = call.key;
+            recorded.keyState = call.keyState;
+            break;
+        case Kind::AllPeds:
+            recorded.kind = RecordedCall::Kind::AllPeds;
+            recorded.capacity = call.capacity;
+            if (call.handles != nullptr && call.written > 0) {
+                recorded.peds.assign(call.handles, call.handles + call.written);
+            }
+            break;
     }
-    Tap.recording->calls.push_back(std::move(recorded));
+    into_->calls.push_back(std::move(recorded));
 }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Replaying
 //-----------------------------------------------------------------------------
 
-uint64_t* ReplayNativeCall(NativeCall& call) {
-    const RecordedCall* recorded = Next(RecordedCall::Kind::Operation, call.hash);
-    if (recorded == nullptr || (Tap.check && !Matches(*recorded, call))) {
-        return Zeros();
+uint64_t* ReplayNativeCall(CallReplay& tap, NativeCall& call) {
+    const RecordedCall* recorded = Next(tap, RecordedCall::Kind::Operation, call.hash);
+    if (recorded == nullptr || (tap.check && !Matches(tap, *recorded, call))) {
+        return Zeros(tap);
     }
     const size_t pushed = call.slots.size();
     for (const RecordedCall::Write& write : recorded->writes) {
@@ -244,39 +181,39 @@ uint64_t* ReplayNativeCall(NativeCall& call) {
             }
         }
     }
-    Tap.answer[0] = recorded->textResult ? reinterpret_cast<uintptr_t>(recorded->text.c_str())
+    tap.answer[0] = recorded->textResult ? reinterpret_cast<uintptr_t>(recorded->text.c_str())
                                          : recorded->result[0];
-    Tap.answer[1] = recorded->result[1];
-    Tap.answer[2] = recorded->result[2];
-    return Tap.answer;
+    tap.answer[1] = recorded->result[1];
+    tap.answer[2] = recorded->result[2];
+    return tap.answer;
 }
 
-void ReplayWait(uint32_t ms) {
-    const RecordedCall* recorded = Next(RecordedCall::Kind::Wait, 0);
-    if (recorded != nullptr && Tap.check && recorded->waitMs != ms) {
-        Mismatch(*recorded, "a wait of another length");
+void ReplayWait(CallReplay& tap, uint32_t ms) {
+    const RecordedCall* recorded = Next(tap, RecordedCall::Kind::Wait, 0);
+    if (recorded != nullptr && tap.check && recorded->waitMs != ms) {
+        Mismatch(tap, *recorded, "a wait of another length");
     }
 }
 
-int16_t ReplayKeyState(int key) {
-    const RecordedCall* recorded = Next(RecordedCall::Kind::KeyState, 0);
+int16_t ReplayKeyState(CallReplay& tap, int key) {
+    const RecordedCall* recorded = Next(tap, RecordedCall::Kind::KeyState, 0);
     if (recorded == nullptr) {
         return 0;
     }
-    if (Tap.check && recorded->key != key) {
-        Mismatch(*recorded, "another key");
+    if (tap.check && recorded->key != key) {
+        Mismatch(tap, *recorded, "another key");
         return 0;
     }
     return recorded->keyState;
 }
 
-int ReplayAllPeds(int* handles, int capacity) {
-    const RecordedCall* recorded = Next(RecordedCall::Kind::AllPeds, 0);
+int ReplayAllPeds(CallReplay& tap, int* handles, int capacity) {
+    const RecordedCall* recorded = Next(tap, RecordedCall::Kind::AllPeds, 0);
     if (recorded == nullptr) {
         return 0;
     }
-    if (Tap.check && recorded->capacity != capacity) {
-        Mismatch(*recorded, "another capacity");
+    if (tap.check && recorded->capacity != capacity) {
+        Mismatch(tap, *recorded, "another capacity");
         return 0;
     }
     const int count = std::min(static_cast<int>(recorded->peds.size()), capacity);

@@ -18,6 +18,7 @@
 
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/record/call_observer.h"
 
 namespace sim {
 
@@ -53,48 +54,40 @@ struct CallRecording {
     std::vector<RecordedCall> calls;
 };
 
-namespace detail {
-enum class CallTap : uint8_t { Off, Record, Replay };
-extern CallTap callTap;
-}  // namespace detail
+// Where a replay stands: the recording it answers from, the calls answered
+// so far and the first mismatch. Part of the host's state.
+struct CallReplay {
+    const CallRecording* from = nullptr;
+    size_t position = 0;
+    // With `check` each call is compared with the recorded one in full (kind,
+    // hash, every value slot, texts); without it only the kind and hash are,
+    // which is what the benchmarks' timed replays use. A call that does not
+    // match, or one past the end, is answered with zeros and marks the replay
+    // as gone astray.
+    bool check = false;
+    bool astray = false;
+    std::string mismatch;
+    uint64_t answer[3] = {0, 0, 0};
+};
 
-inline bool RecordingCalls() {
-    return detail::callTap == detail::CallTap::Record;
-}
-inline bool ReplayingCalls() {
-    return detail::callTap == detail::CallTap::Replay;
-}
+// Appends every call it observes to a recording. The calls still act on
+// the world as always.
+class CallRecorder final : public CallObserver {
+public:
+    explicit CallRecorder(CallRecording* into) : into_(into) {}
+    void BeforeOperation(const OpSpec&, const NativeCall&) override {}
+    void AfterOperation(int frame, const OpSpec& op, const NativeCall& call) override;
+    void AfterHostFunction(int frame, const HostFunctionCall& call) override;
 
-// From now on every host call the script makes is appended to `into`, until
-// StopCallTap. The calls still act on the attached world as always.
-void StartRecording(CallRecording* into);
+private:
+    CallRecording* into_;
+};
 
-// From now on the host functions answer from `from`, in order, starting at
-// its first call, until StopCallTap. With `check` each call is compared with
-// the recorded one in full (kind, hash, every value slot, texts); without it
-// only the kind and hash are, which is what the benchmarks' timed replays
-// use. A call that does not match, or one past the end, is answered with
-// zeros and marks the replay as gone astray.
-void StartReplay(const CallRecording& from, bool check);
-
-// Back to the world; ends recording or replaying.
-void StopCallTap();
-
-// Where the replay stands: calls answered so far, and the first mismatch.
-size_t ReplayPosition();
-bool ReplayWentAstray();
-const std::string& ReplayMismatch();
-// Starts the same replay again from its first call.
-void RewindReplay();
-
-// Hooks for the host functions.
-void RecordNativeCall(const OpSpec& op, const NativeCall& call);
-uint64_t* ReplayNativeCall(NativeCall& call);
-void RecordWait(uint32_t ms);
-void ReplayWait(uint32_t ms);
-void RecordKeyState(int key, int16_t state);
-int16_t ReplayKeyState(int key);
-void RecordAllPeds(const int* handles, int count, int capacity);
-int ReplayAllPeds(int* handles, int capacity);
+// The host functions' answers while replaying: each from the next recorded
+// call, the recorded bytes written through the addresses passed now.
+uint64_t* ReplayNativeCall(CallReplay& replay, NativeCall& call);
+void ReplayWait(CallReplay& replay, uint32_t ms);
+int16_t ReplayKeyState(CallReplay& replay, int key);
+int ReplayAllPeds(CallReplay& replay, int* handles, int capacity);
 
 }  // namespace sim

@@ -1,70 +1,36 @@
-// Recording the trace and decoding argument and result slots for it.
+// The trace: one encoder for every line, the file and the memory sinks.
+//
+// Lines are written without building JSON values: integers with
+// std::to_chars, floats as their shortest decimal written by nlohmann-json's
+// number writer, texts directly unless they need escaping or mending, in
+// which case nlohmann-json writes them. A line reads back with nlohmann-json as the same values,
+// and nlohmann-json writes those values as the same line (a test holds this).
 //
 // Index:
-// [SECTION] Sinks
-// [SECTION] Formatting
-// [SECTION] Decoding
-// [SECTION] Writing operation calls straight to the file
+// [SECTION] Encoding
+// [SECTION] Lines
+// [SECTION] The writer
 #include "sim/record/trace.h"
 
 #include <charconv>
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace sim {
 
-namespace detail {
-bool traceWanted = false;
-}
+//-----------------------------------------------------------------------------
+// [SECTION] Encoding
+//-----------------------------------------------------------------------------
 
 namespace {
 
-struct TraceSinks {
-    bool keepInMemory = false;
-    std::vector<TraceEntry> memory;
-    std::FILE* file = nullptr;
-    // Lines not yet written to the file; written in large blocks.
-    std::string pending;
-};
-
-TraceSinks& Sinks() {
-    static TraceSinks sinks;
-    return sinks;
-}
-
 const size_t PendingLimit = size_t{1} << 20;
-
-void UpdateTraceWanted() {
-    detail::traceWanted = Sinks().keepInMemory || Sinks().file != nullptr;
-}
-
-void WritePending(TraceSinks& sinks) {
-    if (sinks.file != nullptr && !sinks.pending.empty()) {
-        std::fwrite(sinks.pending.data(), 1, sinks.pending.size(), sinks.file);
-    }
-    sinks.pending.clear();
-}
-
-void LineDone(TraceSinks& sinks) {
-    sinks.pending += '\n';
-    if (sinks.pending.size() >= PendingLimit) {
-        WritePending(sinks);
-    }
-}
 
 std::string Dump(const nlohmann::json& value) {
     // Texts come from the plug-in's buffers and need not be valid UTF-8.
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string HashText(uint64_t hash) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016" PRIX64, hash);
-    return text;
 }
 
 int32_t ReadInt32(const void* address) {
@@ -79,260 +45,10 @@ float ReadFloat(const void* address) {
     return value;
 }
 
-// A Vec3 record: floats at bytes 0, 8 and 16.
-nlohmann::json ReadVec3(const void* address) {
-    const char* p = static_cast<const char*>(address);
-    return nlohmann::json::array(
-        {FloatValue(ReadFloat(p)), FloatValue(ReadFloat(p + 8)), FloatValue(ReadFloat(p + 16))});
-}
-
-nlohmann::json TextOrNull(const char* text) {
-    return text == nullptr ? nlohmann::json() : nlohmann::json(std::string(text));
-}
-
-// The handles in a vehicle buffer: the capacity in the first 8-byte slot, one
-// handle in the low half of each following slot.
-nlohmann::json ReadVehicleBuffer(const int32_t* buffer, int32_t count) {
-    nlohmann::json handles = nlohmann::json::array();
-    int32_t capacity = buffer[0];
-    if (count > capacity) {
-        count = capacity;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        handles.push_back(buffer[2 * (i + 1)]);
-    }
-    return handles;
-}
-
-}  // namespace
-
-//-----------------------------------------------------------------------------
-// [SECTION] Sinks
-//-----------------------------------------------------------------------------
-
-void RecordTrace(TraceEntry entry) {
-    TraceSinks& sinks = Sinks();
-    World* world = AttachedWorld();
-    entry.frame = world != nullptr ? world->frame : 0;
-    if (sinks.file != nullptr) {
-        sinks.pending += TraceLine(entry);
-        LineDone(sinks);
-    }
-    if (sinks.keepInMemory) {
-        sinks.memory.push_back(std::move(entry));
-    }
-}
-
-void KeepTraceInMemory(bool keep) {
-    Sinks().keepInMemory = keep;
-    UpdateTraceWanted();
-}
-
-const std::vector<TraceEntry>& MemoryTrace() {
-    return Sinks().memory;
-}
-
-void ClearMemoryTrace() {
-    Sinks().memory.clear();
-}
-
-bool OpenTraceFile(const std::string& path) {
-    CloseTraceFile();
-    // Binary, so that every platform writes the same bytes.
-    Sinks().file = std::fopen(path.c_str(), "wb");
-    Sinks().pending.reserve(PendingLimit + 4096);
-    UpdateTraceWanted();
-    return Sinks().file != nullptr;
-}
-
-void CloseTraceFile() {
-    TraceSinks& sinks = Sinks();
-    if (sinks.file != nullptr) {
-        WritePending(sinks);
-        std::fclose(sinks.file);
-        sinks.file = nullptr;
-    }
-    UpdateTraceWanted();
-}
-
-void FlushTraceFile() {
-    TraceSinks& sinks = Sinks();
-    if (sinks.file != nullptr) {
-        WritePending(sinks);
-        std::fflush(sinks.file);
-    }
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] Formatting
-//-----------------------------------------------------------------------------
-
-nlohmann::json TraceEntryJson(const TraceEntry& entry) {
-    nlohmann::json json = {{"frame", entry.frame}, {"op", entry.op}};
-    if (entry.hash != 0) {
-        json["hash"] = HashText(entry.hash);
-    }
-    json["args"] = entry.args;
-    json["ret"] = entry.ret;
-    return json;
-}
-
-std::string TraceLine(const TraceEntry& entry) {
-    std::string line = "{\"frame\":" + std::to_string(entry.frame) + ",\"op\":" + Dump(entry.op);
-    if (entry.hash != 0) {
-        line += ",\"hash\":\"" + HashText(entry.hash) + "\"";
-    }
-    line += ",\"args\":" + Dump(entry.args) + ",\"ret\":" + Dump(entry.ret) + "}";
-    return line;
-}
-
-nlohmann::json FloatValue(float value) {
-    if (!std::isfinite(value)) {
-        return nlohmann::json(static_cast<double>(value));
-    }
-    char text[32];
-    std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, value);
-    *end.ptr = '\0';
-    return nlohmann::json(std::strtod(text, nullptr));
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] Decoding
-//-----------------------------------------------------------------------------
-
-nlohmann::json DecodeArgumentsBefore(const OpSpec& op, const NativeCall& call) {
-    nlohmann::json args = nlohmann::json::array();
-    for (size_t i = 0; i < op.args.size(); ++i) {
-        int slot = static_cast<int>(i);
-        switch (op.args[i]) {
-            case ArgKind::Int:
-            case ArgKind::Handle:
-                args.push_back(call.Int(slot));
-                break;
-            case ArgKind::Bool:
-                args.push_back(call.Bool(slot) ? 1 : 0);
-                break;
-            case ArgKind::Hash:
-                args.push_back(call.Hash(slot));
-                break;
-            case ArgKind::Float:
-                args.push_back(FloatValue(call.Float(slot)));
-                break;
-            case ArgKind::String:
-                args.push_back(TextOrNull(call.Str(slot)));
-                break;
-            case ArgKind::HandleRef: {
-                const int32_t* handle = call.Ptr<const int32_t>(slot);
-                args.push_back(handle == nullptr ? nlohmann::json() : nlohmann::json(*handle));
-                break;
-            }
-            case ArgKind::HandleOut:
-            case ArgKind::Vec3Out:
-            case ArgKind::FloatOut:
-            case ArgKind::IntOut:
-            case ArgKind::BoolOut:
-            case ArgKind::VehicleBuffer:
-                args.push_back(nullptr);
-                break;
-        }
-    }
-    return args;
-}
-
-void DecodeOutParameters(const OpSpec& op, const NativeCall& call, nlohmann::json& args) {
-    for (size_t i = 0; i < op.args.size(); ++i) {
-        int slot = static_cast<int>(i);
-        const void* address = call.Ptr<const void>(slot);
-        switch (op.args[i]) {
-            case ArgKind::HandleOut:
-            case ArgKind::IntOut:
-                if (address != nullptr) {
-                    args[i] = ReadInt32(address);
-                }
-                break;
-            case ArgKind::BoolOut:
-                if (address != nullptr) {
-                    args[i] = ReadInt32(address) != 0 ? 1 : 0;
-                }
-                break;
-            case ArgKind::FloatOut:
-                if (address != nullptr) {
-                    args[i] = FloatValue(ReadFloat(address));
-                }
-                break;
-            case ArgKind::Vec3Out:
-                if (address != nullptr) {
-                    args[i] = ReadVec3(address);
-                }
-                break;
-            case ArgKind::VehicleBuffer:
-                if (address != nullptr) {
-                    int32_t count =
-                        op.result == ResultKind::Int
-                            ? static_cast<int32_t>(static_cast<uint32_t>(call.result[0]))
-                            : ReadInt32(address);
-                    args[i] = ReadVehicleBuffer(static_cast<const int32_t*>(address), count);
-                }
-                break;
-            default:
-                break;
-        }
-    }
-}
-
-nlohmann::json DecodeResult(ResultKind kind, const NativeCall& call) {
-    uint32_t low = static_cast<uint32_t>(call.result[0]);
-    switch (kind) {
-        case ResultKind::None:
-            return nullptr;
-        case ResultKind::Int:
-        case ResultKind::Handle:
-            return static_cast<int32_t>(low);
-        case ResultKind::Bool:
-            return low != 0 ? 1 : 0;
-        case ResultKind::Hash:
-            return low;
-        case ResultKind::Float:
-            return FloatValue(ReadFloat(&call.result[0]));
-        case ResultKind::Vec3:
-            return ReadVec3(call.result);
-        case ResultKind::String:
-            return TextOrNull(
-                reinterpret_cast<const char*>(static_cast<uintptr_t>(call.result[0])));
-    }
-    return nullptr;
-}
-
-//-----------------------------------------------------------------------------
-// [SECTION] Writing operation calls straight to the file
-//
-// The lines are the ones TraceLine makes from a decoded entry, byte for byte,
-// written without building JSON values: numbers with std::to_chars, floats
-// through the same shortest-text route as FloatValue and nlohmann's own
-// float printer, and texts directly unless they need escaping, in which case
-// nlohmann writes them.
-//-----------------------------------------------------------------------------
-
-namespace {
-
 void AppendSigned(std::string& out, int64_t value) {
     char text[24];
     std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
     out.append(text, end.ptr);
-}
-
-void AppendFloat(std::string& out, float value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char text[32];
-    std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, value);
-    *end.ptr = '\0';
-    const double widened = std::strtod(text, nullptr);
-    char printed[64];
-    char* last = nlohmann::detail::to_chars(printed, printed + sizeof printed, widened);
-    out.append(printed, last);
 }
 
 void AppendVec3(std::string& out, const void* address) {
@@ -391,7 +107,7 @@ void AppendVehicleBuffer(std::string& out, const int32_t* buffer, int32_t count)
 }
 
 void AppendArgument(std::string& out, const OpSpec& op, const NativeCall& call,
-                    const TracedCall& traced, int slot) {
+                    const int32_t* handlesBefore, int slot) {
     const void* address = call.Ptr<const void>(slot);
     switch (op.args[static_cast<size_t>(slot)]) {
         case ArgKind::Int:
@@ -414,7 +130,7 @@ void AppendArgument(std::string& out, const OpSpec& op, const NativeCall& call,
             if (address == nullptr) {
                 out += "null";
             } else {
-                AppendSigned(out, traced.handlesBefore[slot]);
+                AppendSigned(out, handlesBefore[slot]);
             }
             return;
         case ArgKind::HandleOut:
@@ -485,8 +201,56 @@ void AppendResult(std::string& out, ResultKind kind, const NativeCall& call) {
 
 }  // namespace
 
+void AppendFloat(std::string& out, float value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The float's shortest decimal, read as a double and written by
+    // nlohmann-json's own number writer: a line is then byte for byte what
+    // the library writes of the same value (its writer now and then gives a
+    // double more digits than the shortest, and the recorded traces hold
+    // those digits). Its public dump() would do the same at twice the cost.
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text - 1, value);
+    *end.ptr = '\0';
+    char printed[64];
+    char* last =
+        nlohmann::detail::to_chars(printed, printed + sizeof printed, std::strtod(text, nullptr));
+    out.append(printed, last);
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Lines
+//-----------------------------------------------------------------------------
+
+nlohmann::json TraceEntryJson(const TraceEntry& entry) {
+    nlohmann::json json = {{"frame", entry.frame}, {"op", entry.op}};
+    if (entry.hash != 0) {
+        std::string hash;
+        AppendHashText(hash, entry.hash);
+        json["hash"] = hash;
+    }
+    json["args"] = entry.args;
+    json["ret"] = entry.ret;
+    return json;
+}
+
+TraceEntry TraceEntryFromLine(const std::string& line) {
+    const nlohmann::json json = nlohmann::json::parse(line);
+    TraceEntry entry;
+    entry.frame = json.at("frame").get<int>();
+    entry.op = json.at("op").get<std::string>();
+    if (json.contains("hash")) {
+        entry.hash = std::strtoull(json["hash"].get<std::string>().c_str(), nullptr, 16);
+    }
+    entry.args = json.at("args");
+    entry.ret = json.at("ret");
+    return entry;
+}
+
 void AppendOperationLine(std::string& out, int frame, const OpSpec& op, const NativeCall& call,
-                         const TracedCall& traced) {
+                         const int32_t* handlesBefore) {
     out += "{\"frame\":";
     AppendSigned(out, frame);
     out += ",\"op\":\"";
@@ -498,46 +262,128 @@ void AppendOperationLine(std::string& out, int frame, const OpSpec& op, const Na
         if (i > 0) {
             out += ',';
         }
-        AppendArgument(out, op, call, traced, static_cast<int>(i));
+        AppendArgument(out, op, call, handlesBefore, static_cast<int>(i));
     }
     out += "],\"ret\":";
     AppendResult(out, op.result, call);
     out += '}';
 }
 
-TracedCall BeginTracedCall(const OpSpec& op, const NativeCall& call) {
-    TracedCall traced;
+void AppendHostFunctionLine(std::string& out, int frame, const HostFunctionCall& call) {
+    using Kind = HostFunctionCall::Kind;
+    static const char* const Names[] = {"scriptRegister", "scriptUnregister", "scriptRestart",
+                                        "scriptWait",     "GetAsyncKeyState", "worldGetAllPeds"};
+    out += "{\"frame\":";
+    AppendSigned(out, frame);
+    out += ",\"op\":\"";
+    out += Names[static_cast<size_t>(call.kind)];
+    out += "\",\"args\":[";
+    switch (call.kind) {
+        case Kind::Register:
+        case Kind::Unregister:
+        case Kind::Restart:
+            // Addresses differ from run to run and between platforms, so the
+            // trace records only that the call happened.
+            out += "],\"ret\":null}";
+            return;
+        case Kind::Wait:
+            AppendSigned(out, call.waitMs);
+            out += "],\"ret\":null}";
+            return;
+        case Kind::KeyState:
+            AppendSigned(out, call.key);
+            out += "],\"ret\":";
+            AppendSigned(out, static_cast<uint16_t>(call.keyState));
+            out += '}';
+            return;
+        case Kind::AllPeds:
+            // In the order of the parameters: the array as written, the capacity.
+            out += '[';
+            for (int i = 0; i < call.written; ++i) {
+                if (i > 0) {
+                    out += ',';
+                }
+                AppendSigned(out, call.handles[i]);
+            }
+            out += "],";
+            AppendSigned(out, call.capacity);
+            out += "],\"ret\":";
+            AppendSigned(out, call.count);
+            out += '}';
+            return;
+    }
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] The writer
+//-----------------------------------------------------------------------------
+
+TraceWriter::~TraceWriter() {
+    CloseFile();
+}
+
+bool TraceWriter::OpenFile(const std::string& path) {
+    CloseFile();
+    file_ = std::fopen(path.c_str(), "wb");
+    pending_.reserve(PendingLimit + 4096);
+    return file_ != nullptr;
+}
+
+void TraceWriter::CloseFile() {
+    if (file_ != nullptr) {
+        WritePending();
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+void TraceWriter::Flush() {
+    if (file_ != nullptr) {
+        WritePending();
+        std::fflush(file_);
+    }
+}
+
+void TraceWriter::WritePending() {
+    if (file_ != nullptr && !pending_.empty()) {
+        std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    }
+    pending_.clear();
+}
+
+void TraceWriter::LineDone(size_t start) {
+    if (keepInMemory_) {
+        memory_.push_back(TraceEntryFromLine(pending_.substr(start)));
+    }
+    if (file_ == nullptr) {
+        pending_.resize(start);
+        return;
+    }
+    pending_ += '\n';
+    if (pending_.size() >= PendingLimit) {
+        WritePending();
+    }
+}
+
+void TraceWriter::BeforeOperation(const OpSpec& op, const NativeCall& call) {
     for (size_t i = 0; i < op.args.size() && i < static_cast<size_t>(MaxArgumentSlots); ++i) {
         if (op.args[i] == ArgKind::HandleRef) {
             const int32_t* handle = call.Ptr<const int32_t>(static_cast<int>(i));
-            traced.handlesBefore[i] = handle == nullptr ? 0 : *handle;
+            handlesBefore_[i] = handle == nullptr ? 0 : *handle;
         }
     }
-    traced.inMemory = Sinks().keepInMemory;
-    if (traced.inMemory) {
-        traced.args = DecodeArgumentsBefore(op, call);
-    }
-    return traced;
 }
 
-void EndTracedCall(TracedCall& traced, const OpSpec& op, const NativeCall& call) {
-    TraceSinks& sinks = Sinks();
-    World* world = AttachedWorld();
-    const int frame = world != nullptr ? world->frame : 0;
-    if (sinks.file != nullptr) {
-        AppendOperationLine(sinks.pending, frame, op, call, traced);
-        LineDone(sinks);
-    }
-    if (traced.inMemory && sinks.keepInMemory) {
-        TraceEntry entry;
-        entry.frame = frame;
-        entry.op = op.name;
-        entry.hash = op.hash;
-        entry.args = std::move(traced.args);
-        DecodeOutParameters(op, call, entry.args);
-        entry.ret = DecodeResult(op.result, call);
-        sinks.memory.push_back(std::move(entry));
-    }
+void TraceWriter::AfterOperation(int frame, const OpSpec& op, const NativeCall& call) {
+    const size_t start = pending_.size();
+    AppendOperationLine(pending_, frame, op, call, handlesBefore_);
+    LineDone(start);
+}
+
+void TraceWriter::AfterHostFunction(int frame, const HostFunctionCall& call) {
+    const size_t start = pending_.size();
+    AppendHostFunctionLine(pending_, frame, call);
+    LineDone(start);
 }
 
 }  // namespace sim

@@ -1,6 +1,6 @@
 // The replay page: one self-contained HTML file (script, style and the run's
 // data inline, nothing fetched) that shows a recorded run in a browser. The
-// page itself is sim/replay/replay.html, built into the host; the data goes
+// page itself is sim/report/replay.html, built into the host; the data goes
 // where it holds the placeholder.
 #pragma once
 

@@ -20,9 +20,8 @@
 #include <utility>
 
 #include "sim/chaos/chaos.h"
-#include "sim/record/call_recording.h"
-#include "sim/record/trace.h"
 #include "sim/runtime/fiber.h"
+#include "sim/runtime/host_context.h"
 #include "sim/runtime/host_runtime.h"
 #include "sim/runtime/key_state.h"
 #include "sim/runtime/runtime_internal.h"
@@ -30,47 +29,19 @@
 
 namespace sim {
 
-void ResetDispatcher(World* world);
-
-namespace detail {
-int hostCallDepth = 0;
-}
-
 namespace {
 
 // Thrown at the script's suspension point when the script is torn down.
 struct ScriptStop {};
 
-struct RuntimeState {
-    World* world = nullptr;
-    void* module = nullptr;
-    void (*registeredMain)() = nullptr;
-
-    std::function<void()> script;
-    ScriptFiber* fiber = nullptr;
-    bool started = false;   // switched into at least once
-    bool finished = false;  // the script function has returned (or unwound)
-    bool onFiber = false;   // the code running now is the script
-    bool stopRequested = false;
-    int wakeFrame = 0;
-
-    std::string error;
-    std::function<void(const World&)> scriptTurnObserver;
-    // Makes the world anew when the script restarts; none keeps it as it is.
-    std::function<void(World&, bool)> rebuildWorld;
-    // The most stack any script fiber has used, of those torn down.
-    unsigned long deepestStack = 0;
-};
-
-RuntimeState& State() {
-    static RuntimeState state;
-    return state;
+ScriptState& State() {
+    return Host().script;
 }
 
 // Back to the frame loop until the script is due again. When the script is
 // being torn down, throws instead of returning to it.
 void SuspendScript() {
-    RuntimeState& s = State();
+    ScriptState& s = State();
     s.onFiber = false;
     SwitchOutOfFiber(s.fiber, false);
     s.onFiber = true;
@@ -80,7 +51,7 @@ void SuspendScript() {
 }
 
 void FiberEntry() {
-    RuntimeState& s = State();
+    ScriptState& s = State();
     EnterFiber(s.fiber);
     s.onFiber = true;
     try {
@@ -103,18 +74,13 @@ void FiberEntry() {
     std::abort();
 }
 
-void RecordHostCall(const char* name, nlohmann::json args, nlohmann::json ret = nlohmann::json()) {
-    if (!TraceWanted()) {
-        return;
-    }
-    TraceEntry entry;
-    entry.op = name;
-    entry.args = std::move(args);
-    entry.ret = std::move(ret);
-    RecordTrace(std::move(entry));
+void ObserveRegistration(HostFunctionCall::Kind kind) {
+    HostFunctionCall call;
+    call.kind = kind;
+    ObserveHostFunction(call);
 }
 
-void NoteStackUse(RuntimeState& s) {
+void NoteStackUse(ScriptState& s) {
     const unsigned long used = ScriptFiberStackUsed(s.fiber);
     if (used > s.deepestStack) {
         s.deepestStack = used;
@@ -123,7 +89,7 @@ void NoteStackUse(RuntimeState& s) {
 
 // Frees the fiber and forgets the script's run; the caller has unwound it or
 // drops it as it stands.
-void ForgetFiber(RuntimeState& s) {
+void ForgetFiber(ScriptState& s) {
     NoteStackUse(s);
     DeleteScriptFiber(s.fiber);
     s.fiber = nullptr;
@@ -139,17 +105,17 @@ void ForgetFiber(RuntimeState& s) {
 //-----------------------------------------------------------------------------
 
 void RaiseHostError(const std::string& text) {
-    RuntimeState& s = State();
+    ScriptState& s = State();
     std::string message = "HOST ERROR";
-    if (s.world != nullptr) {
-        message += " on frame " + std::to_string(s.world->frame);
+    if (Host().world != nullptr) {
+        message += " on frame " + std::to_string(Host().world->frame);
     }
     message += ": " + text;
     std::fprintf(stderr, "\n*** %s\n*** The script is stopped for good; the run fails.\n\n",
                  message.c_str());
     std::fflush(stderr);
-    if (s.error.empty()) {
-        s.error = message;
+    if (Host().error.empty()) {
+        Host().error = message;
     }
     FlushTraceFile();
     if (s.onFiber) {
@@ -161,7 +127,7 @@ void RaiseHostError(const std::string& text) {
 }
 
 bool HasHostError() {
-    return !State().error.empty();
+    return !Host().error.empty();
 }
 
 bool OnScriptFiber() {
@@ -169,7 +135,7 @@ bool OnScriptFiber() {
 }
 
 World* WorldForCall(const char* what) {
-    World* world = State().world;
+    World* world = Host().world;
     if (world == nullptr) {
         RaiseHostError(std::string(what) + " called with no world attached to the host");
     }
@@ -182,21 +148,11 @@ World* WorldForCall(const char* what) {
 
 void AttachWorld(World* world) {
     StopScript();
-    RuntimeState& s = State();
-    s.world = world;
-    s.module = nullptr;
-    s.registeredMain = nullptr;
-    s.error.clear();
-    s.scriptTurnObserver = nullptr;
-    s.rebuildWorld = nullptr;
-    s.deepestStack = 0;
-    ResetScriptAllocationRefusals();
-    ResetDispatcher(world);
-    ClearMemoryTrace();
+    ResetHost(world);
 }
 
 World* AttachedWorld() {
-    return State().world;
+    return Host().world;
 }
 
 void (*RegisteredScriptMain())() {
@@ -219,18 +175,18 @@ int WaitFrames(uint32_t ms, float frameTimeMs) {
 
 void StartScript(std::function<void()> fn) {
     StopScript();
-    RuntimeState& s = State();
+    ScriptState& s = State();
     s.script = std::move(fn);
     s.fiber = NewScriptFiber(FiberEntry);
     s.started = false;
     s.finished = false;
     s.stopRequested = false;
-    s.wakeFrame = s.world != nullptr ? s.world->frame : 0;
+    s.wakeFrame = Host().world != nullptr ? Host().world->frame : 0;
 }
 
 bool RunFrame() {
-    RuntimeState& s = State();
-    if (!s.error.empty()) {
+    ScriptState& s = State();
+    if (!Host().error.empty()) {
         return false;
     }
     World* world = WorldForCall("RunFrame");
@@ -241,7 +197,7 @@ bool RunFrame() {
         const bool scheduled = ScriptRestartScheduled(*world);
         if (scheduled || ChaosRestartsScript(*world)) {
             RestartScript(!scheduled);
-            if (!s.error.empty()) {
+            if (!Host().error.empty()) {
                 return false;
             }
         }
@@ -251,7 +207,7 @@ bool RunFrame() {
         s.started = true;
         SwitchIntoFiber(s.fiber);
     }
-    if (!s.error.empty()) {
+    if (!Host().error.empty()) {
         return false;
     }
     if (s.scriptTurnObserver) {
@@ -274,7 +230,7 @@ bool ScriptRunning() {
 }
 
 void StopScript() {
-    RuntimeState& s = State();
+    ScriptState& s = State();
     if (s.fiber == nullptr) {
         return;
     }
@@ -293,7 +249,7 @@ void StopScript() {
 }
 
 void RestartScript(bool byChaos) {
-    RuntimeState& s = State();
+    ScriptState& s = State();
     if (s.onFiber) {
         RaiseHostError("the script tried to restart itself");
         return;
@@ -308,7 +264,7 @@ void RestartScript(bool byChaos) {
     if (s.fiber != nullptr) {
         ForgetFiber(s);
     }
-    detail::hostCallDepth = 0;
+    Host().hostCallDepth = 0;
     if (s.rebuildWorld) {
         s.rebuildWorld(*world, byChaos);
     }
@@ -316,7 +272,7 @@ void RestartScript(bool byChaos) {
     if (s.registeredMain != nullptr) {
         s.script = s.registeredMain;
     }
-    RecordHostCall("scriptRestart", nlohmann::json::array());
+    ObserveRegistration(HostFunctionCall::Kind::Restart);
     if (!s.script) {
         return;
     }
@@ -329,7 +285,7 @@ void SetWorldRebuilder(std::function<void(World&, bool)> rebuild) {
 }
 
 unsigned long DeepestScriptStack() {
-    RuntimeState& s = State();
+    ScriptState& s = State();
     const unsigned long now = ScriptFiberStackUsed(s.fiber);
     return now > s.deepestStack ? now : s.deepestStack;
 }
@@ -348,15 +304,15 @@ int RunOnScriptFiber(std::function<void()> fn, int maxFrames) {
 }
 
 const std::string& HostErrorText() {
-    return State().error;
+    return Host().error;
 }
 
 bool ScriptCodeRunning() {
-    return State().onFiber && detail::hostCallDepth == 0;
+    return State().onFiber && Host().hostCallDepth == 0;
 }
 
 bool InsideHostCall() {
-    return detail::hostCallDepth > 0;
+    return Host().hostCallDepth > 0;
 }
 
 }  // namespace sim
@@ -365,22 +321,18 @@ bool InsideHostCall() {
 // [SECTION] Host functions: registration and waiting
 //-----------------------------------------------------------------------------
 
-using sim::RecordHostCall;
-
 extern "C" void scriptRegister(void* module, void (*scriptMain)()) {
     sim::HostCallScope scope;
-    // Addresses differ from run to run and between platforms, so the trace
-    // records only that the call happened.
-    RecordHostCall("scriptRegister", nlohmann::json::array());
-    sim::RuntimeState& s = sim::State();
+    sim::ObserveRegistration(sim::HostFunctionCall::Kind::Register);
+    sim::ScriptState& s = sim::State();
     s.module = module;
     s.registeredMain = scriptMain;
 }
 
 extern "C" void scriptUnregister(void* module) {
     sim::HostCallScope scope;
-    RecordHostCall("scriptUnregister", nlohmann::json::array());
-    sim::RuntimeState& s = sim::State();
+    sim::ObserveRegistration(sim::HostFunctionCall::Kind::Unregister);
+    sim::ScriptState& s = sim::State();
     if (module == s.module) {
         s.registeredMain = nullptr;
     }
@@ -388,11 +340,11 @@ extern "C" void scriptUnregister(void* module) {
 
 extern "C" void scriptWait(uint32_t ms) {
     sim::HostCallScope scope;
-    if (sim::ReplayingCalls()) {
-        sim::ReplayWait(ms);
+    if (sim::Host().replaying) {
+        sim::ReplayWait(sim::Host().replay, ms);
         return;
     }
-    sim::RuntimeState& s = sim::State();
+    sim::ScriptState& s = sim::State();
     if (!s.onFiber) {
         sim::RaiseHostError("scriptWait(" + std::to_string(ms) +
                             ") called outside the script fiber");
@@ -401,10 +353,10 @@ extern "C" void scriptWait(uint32_t ms) {
     if (s.stopRequested) {
         throw sim::ScriptStop{};
     }
-    RecordHostCall("scriptWait", nlohmann::json::array({ms}));
-    if (sim::RecordingCalls()) {
-        sim::RecordWait(ms);
-    }
+    sim::HostFunctionCall call;
+    call.kind = sim::HostFunctionCall::Kind::Wait;
+    call.waitMs = ms;
+    sim::ObserveHostFunction(call);
     sim::World* world = sim::WorldForCall("scriptWait");
     s.wakeFrame = world->frame + sim::WaitFrames(ms, world->frameTimeMs);
     sim::SuspendScript();

@@ -11,28 +11,17 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/record/call_recording.h"
+#include "sim/record/trace.h"
 #include "sim/world/world.h"
 
 namespace sim {
 
-// One call the plug-in made out of itself, decoded by the host.
-struct TraceEntry {
-    int frame = 0;
-    std::string op;     // operation or host function name
-    uint64_t hash = 0;  // 0 for the host functions and GetAsyncKeyState
-    nlohmann::json args = nlohmann::json::array();
-    nlohmann::json ret;  // null when nothing is returned
-};
-
-// The trace line as written with --trace: one JSON object.
-nlohmann::json TraceEntryJson(const TraceEntry& entry);
-
 // Makes `world` the world the host functions act on, and clears the host's
-// state: no registered script, no fiber, no error, an empty in-memory trace.
+// state (ResetHost): no registered script, no fiber, no error, no stand-ins,
+// no recording or replay, an empty in-memory trace.
 void AttachWorld(World* world);
 World* AttachedWorld();
 
@@ -113,5 +102,20 @@ const NativeCall& LastNativeCall();
 // For tests: runs `impl` for the operation `hash` instead of its own
 // implementation, until the next AttachWorld.
 void ReplaceOperation(uint64_t hash, OpImpl impl);
+
+// From now on every host call the script makes is appended to `into`, until
+// StopCallTap or AttachWorld. The calls still act on the attached world.
+void StartRecording(CallRecording* into);
+// From now on the host functions answer from `from`, in order, starting at
+// its first call, until StopCallTap or AttachWorld (see CallReplay).
+void StartReplay(const CallRecording& from, bool check);
+// Back to the world; ends recording or replaying.
+void StopCallTap();
+// Where the replay stands: calls answered so far, and the first mismatch.
+size_t ReplayPosition();
+bool ReplayWentAstray();
+const std::string& ReplayMismatch();
+// Starts the same replay again from its first call.
+void RewindReplay();
 
 }  // namespace sim

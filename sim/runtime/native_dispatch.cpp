@@ -5,37 +5,22 @@
 // An unknown hash or a wrong slot count is a host error: the game would read
 // garbage or crash, so the run fails loudly instead of guessing.
 //
-// The plug-in makes a few thousand calls a frame, so the path of a call keeps
-// to plain data: the dispatcher is one namespace-level record, the world it
-// acts on is cached here when a world is attached, and the trace and the
-// call recorder are each one flag to test.
+// The plug-in makes a few thousand calls a frame, so a call takes one path:
+// the operation (through the world's operation layer, which chaos sets, or a
+// test's stand-in) between the observers' before and after, and without
+// observers only the operation.
 #include <cinttypes>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <utility>
 
-#include "sim/record/call_recording.h"
-#include "sim/runtime/key_state.h"
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/runtime/host_context.h"
 #include "sim/runtime/runtime_internal.h"
-#include "sim/record/trace.h"
 
 namespace sim {
 
 namespace {
-
-struct Dispatcher {
-    NativeCall call;
-    bool open = false;  // nativeInit seen, nativeCall not yet
-    World* world = nullptr;
-    std::map<uint64_t, OpImpl> replacements;
-    // Returned when a call fails, so the caller reads zeros.
-    uint64_t failedResult[3] = {0, 0, 0};
-};
-
-Dispatcher TheDispatcher;
 
 std::string HexHash(uint64_t hash) {
     char text[24];
@@ -47,32 +32,6 @@ uint64_t* Failed(Dispatcher& d) {
     d.failedResult[0] = d.failedResult[1] = d.failedResult[2] = 0;
     return d.failedResult;
 }
-
-}  // namespace
-
-void ResetDispatcher(World* world) {
-    Dispatcher& d = TheDispatcher;
-    d.call.hash = 0;
-    d.call.slots.clear();
-    d.call.slots.reserve(MaxArgumentSlots);
-    d.open = false;
-    d.world = world;
-    d.replacements.clear();
-}
-
-const NativeCall& LastNativeCall() {
-    return TheDispatcher.call;
-}
-
-void ReplaceOperation(uint64_t hash, OpImpl impl) {
-    TheDispatcher.replacements[hash] = impl;
-}
-
-}  // namespace sim
-
-namespace sim {
-
-namespace {
 
 // The slow paths of a call, kept out of the fast one.
 [[gnu::noinline]] uint64_t* NoWorld(Dispatcher& d) {
@@ -93,15 +52,29 @@ namespace {
     return Failed(d);
 }
 
-[[gnu::noinline]] OpImpl Replacement(Dispatcher& d, const OpSpec& op) {
-    auto replacement = d.replacements.find(op.hash);
-    return replacement != d.replacements.end() ? replacement->second : op.impl;
+void RunOperation(World& world, const OpSpec& op, Dispatcher& d) {
+    if (!d.replacements.empty()) {
+        auto replacement = d.replacements.find(op.hash);
+        if (replacement != d.replacements.end()) {
+            replacement->second(world, d.call);
+            return;
+        }
+    }
+    if (world.operationLayer != nullptr) {
+        world.operationLayer(world, op, d.call);
+    } else {
+        op.impl(world, d.call);
+    }
 }
 
-[[gnu::noinline]] void CallTraced(World& world, const OpSpec& op, OpImpl impl, NativeCall& call) {
-    TracedCall traced = BeginTracedCall(op, call);
-    impl(world, call);
-    EndTracedCall(traced, op, call);
+[[gnu::noinline]] void RunObserved(HostContext& host, World& world, const OpSpec& op) {
+    for (CallObserver* observer : host.observers) {
+        observer->BeforeOperation(op, host.dispatcher.call);
+    }
+    RunOperation(world, op, host.dispatcher);
+    for (CallObserver* observer : host.observers) {
+        observer->AfterOperation(world.frame, op, host.dispatcher.call);
+    }
 }
 
 }  // namespace
@@ -112,7 +85,7 @@ namespace {
 // slots have room for the longest call), so only nativeCall counts as time
 // inside the host for InsideHostCall.
 extern "C" void nativeInit(uint64_t hash) {
-    sim::Dispatcher& d = sim::TheDispatcher;
+    sim::Dispatcher& d = sim::Host().dispatcher;
     d.call.hash = hash;
     d.call.slots.clear();
     d.call.result[0] = d.call.result[1] = d.call.result[2] = 0;
@@ -120,7 +93,7 @@ extern "C" void nativeInit(uint64_t hash) {
 }
 
 extern "C" void nativePush64(uint64_t value) {
-    sim::Dispatcher& d = sim::TheDispatcher;
+    sim::Dispatcher& d = sim::Host().dispatcher;
     if (!d.open) {
         sim::HostCallScope scope;
         sim::RaiseHostError("nativePush64 called without nativeInit");
@@ -131,16 +104,17 @@ extern "C" void nativePush64(uint64_t value) {
 
 extern "C" uint64_t* nativeCall() {
     sim::HostCallScope scope;
-    sim::Dispatcher& d = sim::TheDispatcher;
+    sim::HostContext& host = sim::Host();
+    sim::Dispatcher& d = host.dispatcher;
     if (!d.open) {
         sim::RaiseHostError("nativeCall called without nativeInit");
         return sim::Failed(d);
     }
     d.open = false;
-    if (sim::ReplayingCalls()) {
-        return sim::ReplayNativeCall(d.call);
+    if (host.replaying) {
+        return sim::ReplayNativeCall(host.replay, d.call);
     }
-    sim::World* world = d.world;
+    sim::World* world = host.world;
     if (world == nullptr) {
         return sim::NoWorld(d);
     }
@@ -149,14 +123,10 @@ extern "C" uint64_t* nativeCall() {
         return sim::BadCall(d, op);
     }
     ++world->stats.nativeCalls;
-    sim::OpImpl impl = d.replacements.empty() ? op->impl : sim::Replacement(d, *op);
-    if (!sim::TraceWanted()) {
-        impl(*world, d.call);
+    if (host.observers.empty()) {
+        sim::RunOperation(*world, *op, d);
     } else {
-        sim::CallTraced(*world, *op, impl, d.call);
-    }
-    if (sim::RecordingCalls()) {
-        sim::RecordNativeCall(*op, d.call);
+        sim::RunObserved(host, *world, *op);
     }
     return d.call.result;
 }

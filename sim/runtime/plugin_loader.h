@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/core/plugin_abi.h"
+
 namespace sim {
 
 struct LoadedPlugin {
@@ -22,25 +24,7 @@ std::string DefaultPluginPath();
 // host's scripted key state, since the plug-in reads keys only from its script.
 bool LoadPlugin(const std::string& path, LoadedPlugin* plugin, std::string* error);
 
-// The plug-in's read-only view of its tracked lists, null when it has none.
-using TrackedListsExport = void (*)(const int32_t** peds, int32_t* pedCount,
-                                    const int32_t** vehicles, int32_t* vehicleCount);
 TrackedListsExport FindTrackedListsExport(const LoadedPlugin& plugin);
-
-// What the export shows at this moment; empty lists when there is no export.
-struct TrackedListsView {
-    const int32_t* peds = nullptr;
-    int32_t pedCount = 0;
-    const int32_t* vehicles = nullptr;
-    int32_t vehicleCount = 0;
-};
-inline TrackedListsView ReadTrackedLists(TrackedListsExport lists) {
-    TrackedListsView view;
-    if (lists != nullptr) {
-        lists(&view.peds, &view.pedCount, &view.vehicles, &view.vehicleCount);
-    }
-    return view;
-}
 
 // Runs the plug-in's process detach, tears its script down and unloads it.
 void UnloadPlugin(LoadedPlugin* plugin);

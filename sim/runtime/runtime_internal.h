@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "sim/runtime/host_context.h"
 #include "sim/world/world.h"
 
 namespace sim {
@@ -21,12 +22,9 @@ World* WorldForCall(const char* what);
 
 // Marks the time spent inside a host function, for InsideHostCall. A wait
 // stays inside its host call while the script is suspended in it.
-namespace detail {
-extern int hostCallDepth;
-}
 struct HostCallScope {
-    HostCallScope() { ++detail::hostCallDepth; }
-    ~HostCallScope() { --detail::hostCallDepth; }
+    HostCallScope() { ++Host().hostCallDepth; }
+    ~HostCallScope() { --Host().hostCallDepth; }
     HostCallScope(const HostCallScope&) = delete;
     HostCallScope& operator=(const HostCallScope&) = delete;
 };

@@ -1,51 +1,37 @@
 #include "sim/runtime/script_allocations.h"
 
 #include "sim/chaos/chaos.h"
+#include "sim/runtime/host_context.h"
 #include "sim/runtime/host_runtime.h"
 
 namespace sim {
 
-namespace {
-
-int PendingRefusals = 0;
-int64_t Refused = 0;
-// Set while a refusal is being decided: chaos's bookkeeping may allocate,
-// and that allocation must not be decided again.
-bool Deciding = false;
-
-}  // namespace
-
 void RefuseScriptAllocations(int count) {
-    PendingRefusals += count;
+    Host().allocations.pending += count;
 }
 
 int64_t ScriptAllocationsRefused() {
-    return Refused;
-}
-
-void ResetScriptAllocationRefusals() {
-    PendingRefusals = 0;
-    Refused = 0;
+    return Host().allocations.refused;
 }
 
 bool RefuseThisAllocation() {
-    if (Deciding || !ScriptCodeRunning()) {
+    if (Host().allocations.deciding || !ScriptCodeRunning()) {
         return false;
     }
-    if (PendingRefusals > 0) {
-        --PendingRefusals;
-        ++Refused;
+    if (Host().allocations.pending > 0) {
+        --Host().allocations.pending;
+        ++Host().allocations.refused;
         return true;
     }
-    World* world = AttachedWorld();
+    World* world = Host().world;
     if (world == nullptr || !ChaosOn(*world)) {
         return false;
     }
-    Deciding = true;
+    Host().allocations.deciding = true;
     const bool refuse = ChaosRefusesAllocation(*world);
-    Deciding = false;
+    Host().allocations.deciding = false;
     if (refuse) {
-        ++Refused;
+        ++Host().allocations.refused;
     }
     return refuse;
 }

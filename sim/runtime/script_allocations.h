@@ -21,9 +21,6 @@ void RefuseScriptAllocations(int count);
 // AttachWorld, by a test's request or by chaos.
 int64_t ScriptAllocationsRefused();
 
-// Clears the pending refusals and the count (AttachWorld calls it).
-void ResetScriptAllocationRefusals();
-
 // For the replaced operator new: whether the allocation being made now is to
 // fail. Counts what it refuses.
 bool RefuseThisAllocation();

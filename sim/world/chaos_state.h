@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/runtime/plugin_loader.h"
+#include "sim/core/plugin_abi.h"
 
 namespace sim {
 
@@ -68,13 +68,6 @@ struct ChaosState {
     // The player lost the car: a new one is found as soon as the pool allows.
     bool playerNeedsCar = false;
     uint32_t playerCarModel = 0;
-
-    // The passes the plug-in made: the longest stretch of frames between the
-    // starts of two passes, and the frame on which it ended.
-    int lastPassFrame = -1;
-    int longestPassFrames = 0;
-    int longestPassEndFrame = 0;
-    int64_t passes = 0;
 
     // Harm the plug-in did under chaos: deleting the car the player sits in.
     int64_t playerCarDeletedByScript = 0;

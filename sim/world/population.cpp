@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sim/ops/ops_common.h"
+#include "sim/world/entity_rules.h"
 
 namespace sim {
 

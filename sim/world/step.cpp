@@ -4,9 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "sim/chaos/chaos.h"
 #include "sim/core/det_math.h"
-#include "sim/ops/ops_common.h"
+#include "sim/world/entity_rules.h"
 #include "sim/world/population.h"
 
 namespace sim {
@@ -487,7 +486,9 @@ void StepWorld(World& world) {
         TopUpPedestrians(world, 1);
         world.nextAmbientSpawnFrame = world.frame + kAmbientSpawnPeriodFrames;
     }
-    ApplyWorldEvents(world);
+    for (void (*event)(World&) : world.afterStep) {
+        event(world);
+    }
 }
 
 }  // namespace sim

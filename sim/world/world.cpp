@@ -6,7 +6,6 @@
 #include <sstream>
 #include <utility>
 
-#include "sim/chaos/chaos.h"
 #include "sim/core/det_math.h"
 #include "sim/world/embedded_data.h"
 
@@ -124,16 +123,14 @@ bool SegmentCrossesArea(Vec a, Vec b, const RoadArea& area) {
     return true;
 }
 
-// The camera's forward direction, kept for the yaw it was last computed for:
-// visibility is asked for hundreds of times a frame with the same camera.
-Vec CameraForward(float yawDegrees) {
-    static float cachedYaw = 0.0f;
-    static Vec cachedForward = HeadingDirection(0.0f);
-    if (!(yawDegrees == cachedYaw) || std::signbit(yawDegrees) != std::signbit(cachedYaw)) {
-        cachedForward = HeadingDirection(yawDegrees);
-        cachedYaw = yawDegrees;
+// The camera's forward direction, from its cache when the yaw is the same.
+Vec CameraForward(const Camera& cam) {
+    const float yaw = cam.rotation.z;
+    if (!(yaw == cam.forwardYaw) || std::signbit(yaw) != std::signbit(cam.forwardYaw)) {
+        cam.forward = HeadingDirection(yaw);
+        cam.forwardYaw = yaw;
     }
-    return cachedForward;
+    return cam.forward;
 }
 
 }  // namespace
@@ -280,6 +277,43 @@ int CountEntities(const World& world, EntityKind kind) {
         }
     }
     return count;
+}
+
+namespace {
+
+// Under chaos, a new entity now and then takes the handle of one removed
+// earlier, from the last few removed.
+const size_t FreedHandlesKept = 64;
+const double HandleReuseFactor = 10.0;
+
+}  // namespace
+
+int32_t AllocateHandle(World& world) {
+    ChaosState& c = world.chaos;
+    if (!c.freedHandles.empty() &&
+        ChaosRoll(world, ChaosKind::HandleReused, std::min(1.0, c.rate * HandleReuseFactor))) {
+        const size_t at =
+            static_cast<size_t>(ChaosRange(world, 0, static_cast<int32_t>(c.freedHandles.size())));
+        const int32_t handle = c.freedHandles[at];
+        c.freedHandles.erase(c.freedHandles.begin() + static_cast<std::ptrdiff_t>(at));
+        if (FindEntity(world, handle) == nullptr && handle != world.playerPed &&
+            handle != world.playerLastVehicle) {
+            CountChaos(world, ChaosKind::HandleReused);
+            return handle;
+        }
+    }
+    return world.nextHandle++;
+}
+
+void NoteRemovedHandle(World& world, int32_t handle) {
+    if (!ChaosOn(world) || !ChaosKindEnabled(world, ChaosKind::HandleReused)) {
+        return;
+    }
+    ChaosState& c = world.chaos;
+    c.freedHandles.push_back(handle);
+    if (c.freedHandles.size() > FreedHandlesKept) {
+        c.freedHandles.erase(c.freedHandles.begin());
+    }
 }
 
 namespace {
@@ -466,7 +500,7 @@ bool IsPointVisible(const World& world, Vec point, float radius) {
         return true;
     }
     // Within the half-angle of the camera's yaw, on the ground plane.
-    const Vec forward = CameraForward(cam.rotation.z);
+    const Vec forward = CameraForward(cam);
     const double flat = std::sqrt(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y);
     if (flat <= radius) {
         return true;

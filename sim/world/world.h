@@ -12,16 +12,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/world/chaos_state.h"
 #include "sim/core/entity_table.h"
+#include "sim/core/vec.h"
+#include "sim/world/chaos_state.h"
 
 namespace sim {
 
-struct Vec {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
+struct OpSpec;
+struct NativeCall;
 
 enum class EntityKind { Ped, Vehicle, Object };
 
@@ -229,6 +227,10 @@ struct Camera {
     Vec rotation;  // degrees: x pitch, z yaw
     float viewDistance = 150.0f;
     float halfAngleDegrees = 50.0f;
+    // The forward direction, kept for the yaw it was last computed for:
+    // visibility is asked for hundreds of times a frame with the same camera.
+    mutable float forwardYaw = 0.0f;
+    mutable Vec forward{0.0f, 1.0f, 0.0f};
 };
 
 struct StreamingRequest {
@@ -263,6 +265,13 @@ struct WorldStats {
     int wrecksByRockets = 0;  // vehicles and peds a rocket destroyed
     // The host's doings: the frames on which it restarted the script.
     std::vector<int> scriptRestarts;
+    // The plug-in's passes, each started by its pass-start option: the
+    // longest stretch of frames between the starts of two passes, and the
+    // frame on which it ended.
+    int64_t passes = 0;
+    int lastPassFrame = -1;
+    int longestPassFrames = 0;
+    int longestPassEndFrame = 0;
 };
 
 struct World {
@@ -354,6 +363,13 @@ struct World {
     std::vector<int> scriptRestartFrames;
     // Chaos mode (off while its rate is 0).
     ChaosState chaos;
+    // What else happens at the end of every step, in order: the layers above
+    // the world (the scenario's settings-file schedule, chaos's faults at a
+    // yield) add their events here.
+    std::vector<void (*)(World&)> afterStep;
+    // How operations run on this world: null runs each operation's own
+    // implementation; chaos puts its faults around them.
+    void (*operationLayer)(World& world, const OpSpec& op, NativeCall& call) = nullptr;
 
     // Entities a scenario gave names to.
     std::map<std::string, int32_t> namedEntities;
@@ -451,8 +467,27 @@ void BeginFrame(World& world);
 
 // Advances the world by one frame: the frame number and its key events,
 // streaming, motion (driving, flying, falling, parachutes), the camera,
-// ambient clean-up, traffic and pedestrians. Drawn items are not cleared
-// here but by BeginFrame (or lazily by the next drawing).
+// ambient clean-up, traffic and pedestrians, then the events of `afterStep`.
+// Drawn items are not cleared here but by BeginFrame (or lazily by the next
+// drawing).
 void StepWorld(World& world);
+
+// The draws and counts of chaos mode, on the state the world keeps for it
+// (implemented in chaos_draws.cpp): whether chaos is on, whether a fault of
+// `kind` happens now (never for a kind switched off), a number in [start,
+// end) from chaos's own generator, and the count of a fault with an optional
+// detail. The world's own rules (handle reuse) draw here too; which faults
+// happen where is the chaos layer's business.
+bool ChaosOn(const World& world);
+bool ChaosKindEnabled(const World& world, ChaosKind kind);
+bool ChaosRoll(World& world, ChaosKind kind, double chance);
+int32_t ChaosRange(World& world, int32_t start, int32_t end);
+void CountChaos(World& world, ChaosKind kind, const std::string& detail = std::string());
+
+// The handle for a new entity: the next one, or under chaos now and then one
+// of an entity removed earlier.
+int32_t AllocateHandle(World& world);
+// Called when an entity is removed, so that chaos may reuse its handle.
+void NoteRemovedHandle(World& world, int32_t handle);
 
 }  // namespace sim

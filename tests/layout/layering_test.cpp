@@ -1,7 +1,8 @@
 // The plug-in's includes run one way, from the host interface up to the loop,
 // and no two of its files need each other. Layers, lowest first: host, state,
 // display, config, tracking, traffic, loop; a file includes its own layer and
-// the ones below it only.
+// the ones below it only. The substitute host's folders run one way too,
+// from its core up to its programs, and none holds more than 16 files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +24,15 @@ namespace fs = std::filesystem;
 const std::vector<std::string> Layers = {"host",     "state",   "display", "config",
                                          "tracking", "traffic", "loop"};
 
-int LayerOf(const std::string& folder) {
-    auto at = std::find(Layers.begin(), Layers.end(), folder);
-    return at == Layers.end() ? -1 : static_cast<int>(at - Layers.begin());
+const std::vector<std::string> SimLayers = {"core",   "world",   "ops",      "chaos",
+                                            "record", "runtime", "scenario", "report",
+                                            "app",    "checker", "tools",    "windows"};
+
+const size_t MostFilesInASimFolder = 16;
+
+int LayerOf(const std::string& folder, const std::vector<std::string>& layers = Layers) {
+    auto at = std::find(layers.begin(), layers.end(), folder);
+    return at == layers.end() ? -1 : static_cast<int>(at - layers.begin());
 }
 
 // A file of the tree by its path under the root, with what it includes.
@@ -138,6 +145,56 @@ std::vector<std::string> FirstModuleCycle(const std::vector<SourceFile>& files) 
     return cycle;
 }
 
+// The substitute host's files, by their path under sim/, with their
+// includes of other sim/ files as paths under sim/ too (its includes of the
+// plug-in's host interface and of generated files are not its layers').
+std::vector<SourceFile> SimFiles(const fs::path& root) {
+    std::vector<SourceFile> files = ReadTree(root);
+    for (SourceFile& file : files) {
+        std::vector<std::string> own;
+        for (const std::string& included : file.includes) {
+            if (included.rfind("sim/", 0) == 0) {
+                own.push_back(included.substr(4));
+            }
+        }
+        file.includes = own;
+    }
+    return files;
+}
+
+// Every include of a folder above the file's own, of a file that is not
+// there, or from a folder in no layer; every folder with too many files.
+std::vector<std::string> SimLayeringFaults(const std::vector<SourceFile>& files) {
+    std::set<std::string> paths;
+    std::map<std::string, size_t> filesInFolder;
+    for (const SourceFile& file : files) {
+        paths.insert(file.path);
+        ++filesInFolder[FolderOf(file.path)];
+    }
+    std::vector<std::string> faults;
+    for (const SourceFile& file : files) {
+        const int own = LayerOf(FolderOf(file.path), SimLayers);
+        if (own < 0) {
+            faults.push_back(file.path + " is in no layer");
+            continue;
+        }
+        for (const std::string& included : file.includes) {
+            const int layer = LayerOf(FolderOf(included), SimLayers);
+            if (layer < 0 || paths.count(included) == 0) {
+                faults.push_back(file.path + " includes sim/" + included + ", which is not there");
+            } else if (layer > own) {
+                faults.push_back(file.path + " includes sim/" + included + " from a layer above");
+            }
+        }
+    }
+    for (const auto& [folder, count] : filesInFolder) {
+        if (count > MostFilesInASimFolder) {
+            faults.push_back(folder + "/ holds " + std::to_string(count) + " files");
+        }
+    }
+    return faults;
+}
+
 std::string Joined(const std::vector<std::string>& lines, const char* separator) {
     std::string out;
     for (const std::string& line : lines) {
@@ -150,6 +207,13 @@ TEST(Layering, ThePlugInsIncludesRunOneWay) {
     const std::vector<SourceFile> files = ReadTree(fs::path(KORVANE_SOURCE_DIR) / "src");
     ASSERT_GT(files.size(), 20u);
     EXPECT_EQ(Joined(LayeringFaults(files), "\n"), "");
+    EXPECT_EQ(Joined(FirstModuleCycle(files), " -> "), "");
+}
+
+TEST(Layering, TheSubstituteHostsIncludesRunOneWay) {
+    const std::vector<SourceFile> files = SimFiles(fs::path(KORVANE_SOURCE_DIR) / "sim");
+    ASSERT_GT(files.size(), 40u);
+    EXPECT_EQ(Joined(SimLayeringFaults(files), "\n"), "");
     EXPECT_EQ(Joined(FirstModuleCycle(files), " -> "), "");
 }
 
@@ -172,6 +236,28 @@ TEST(Layering, FindsEachKindOfFault) {
                   "traffic/b.h includes sim/host/world.h from outside the plug-in",
                   "traffic/c.cpp has no header of its own"}));
     EXPECT_EQ(Joined(FirstModuleCycle(files), " -> "), "config/a -> traffic/b -> config/a");
+}
+
+// The substitute host's check, on a small tree with one fault of each kind.
+TEST(Layering, FindsEachKindOfFaultInTheSubstituteHost) {
+    TempWorkingDirectory dir;
+    fs::create_directories(dir.Path() / "world");
+    fs::create_directories(dir.Path() / "record");
+    fs::create_directories(dir.Path() / "runtime");
+    fs::create_directories(dir.Path() / "extra");
+    dir.Write("world/w.h", "#include \"sim/record/t.h\"\n#include \"host/host_api.h\"\n");
+    dir.Write("record/t.h", "#include \"sim/world/w.h\"\n#include \"sim/world/gone.h\"\n");
+    dir.Write("extra/x.h", "");
+    for (int i = 0; i < 17; ++i) {
+        dir.Write("runtime/r" + std::to_string(i) + ".cpp", "#include \"sim/world/w.h\"\n");
+    }
+    const std::vector<SourceFile> files = SimFiles(dir.Path());
+    EXPECT_EQ(
+        SimLayeringFaults(files),
+        (std::vector<std::string>{
+            "extra/x.h is in no layer", "record/t.h includes sim/world/gone.h, which is not there",
+            "world/w.h includes sim/record/t.h from a layer above", "runtime/ holds 17 files"}));
+    EXPECT_EQ(Joined(FirstModuleCycle(files), " -> "), "record/t -> world/w -> record/t");
 }
 
 }  // namespace

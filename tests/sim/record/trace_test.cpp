@@ -3,7 +3,10 @@
 // the trace line's format.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -176,38 +179,92 @@ TEST_F(TraceTest, EveryOperationCallIsCountedOnce) {
 }
 
 TEST_F(TraceTest, TraceLinesHaveAFixedShape) {
-    sim::TraceEntry entry;
-    entry.frame = 12;
-    entry.op = "GetEntityPosition";
-    entry.hash = 0x3FEF770D40960D5AULL;
-    entry.args = json::array({1000, 1});
-    entry.ret =
-        json::array({sim::FloatValue(0.1f), sim::FloatValue(-3.0f), sim::FloatValue(1e-7f)});
-    EXPECT_EQ(sim::TraceLine(entry),
+    const sim::OpSpec* op = sim::FindOp(0x3FEF770D40960D5AULL);
+    ASSERT_NE(op, nullptr);
+    sim::NativeCall call;
+    call.slots = {1000, 1};
+    call.ReturnVec(sim::Vec{0.1f, -3.0f, 1e-7f});
+    const int32_t noHandles[sim::MaxArgumentSlots] = {};
+    std::string line;
+    sim::AppendOperationLine(line, 12, *op, call, noHandles);
+    EXPECT_EQ(line,
               "{\"frame\":12,\"op\":\"GetEntityPosition\",\"hash\":\"0x3FEF770D40960D5A\","
               "\"args\":[1000,1],\"ret\":[0.1,-3.0,1e-07]}");
-    EXPECT_EQ(sim::TraceEntryJson(entry), json::parse(sim::TraceLine(entry)));
+    const sim::TraceEntry entry = sim::TraceEntryFromLine(line);
+    EXPECT_EQ(entry.hash, op->hash);
+    EXPECT_EQ(sim::TraceEntryJson(entry), json::parse(line));
 
-    sim::TraceEntry wait;
-    wait.frame = 3;
-    wait.op = "scriptWait";
-    wait.args = json::array({0});
-    EXPECT_EQ(sim::TraceLine(wait), "{\"frame\":3,\"op\":\"scriptWait\",\"args\":[0],\"ret\":null}")
+    sim::HostFunctionCall wait;
+    wait.kind = sim::HostFunctionCall::Kind::Wait;
+    line.clear();
+    sim::AppendHostFunctionLine(line, 3, wait);
+    EXPECT_EQ(line, "{\"frame\":3,\"op\":\"scriptWait\",\"args\":[0],\"ret\":null}")
         << "host functions have no hash";
 
     // Floats print as the shortest text that reads back as the same float.
     for (float f : {0.55f, 3000.0f, -0.017453292f, 123456.79f, 1.0f / 3.0f}) {
-        json value = sim::FloatValue(f);
-        EXPECT_EQ(static_cast<float>(json::parse(value.dump()).get<double>()), f) << value.dump();
-        EXPECT_LE(value.dump().size(), 14u) << value.dump();
+        std::string text;
+        sim::AppendFloat(text, f);
+        EXPECT_EQ(static_cast<float>(json::parse(text).get<double>()), f) << text;
+        EXPECT_LE(text.size(), 14u) << text;
     }
 }
 
-// Operation lines are written straight to the file without building JSON;
-// each must be the very line TraceLine makes of the decoded entry: floats of
-// every sort, texts that need escaping or mending, handle addresses the call
-// clears, out-parameters, vehicle buffers, text results and null addresses.
-TEST_F(TraceTest, FileLinesAreTheDecodedEntriesLineForLine) {
+// The float text is what nlohmann-json's public writer makes of the float's
+// shortest decimal read as a double, over every exponent and many
+// mantissas, edge values included.
+TEST(TraceFloatText, MatchesWhatNlohmannWritesOfTheShortestDecimal) {
+    std::vector<float> floats = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -1.0f,
+                                 1e15f,
+                                 1e16f,
+                                 9.999999e14f,
+                                 1e-4f,
+                                 1e-5f,
+                                 0.00012345f,
+                                 123456789.0f,
+                                 std::numeric_limits<float>::max(),
+                                 std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::lowest()};
+    uint64_t state = 12345;
+    for (int i = 0; i < 300000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(sim::SplitMix64(state));
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        floats.push_back(f);
+    }
+    for (int exponent = -45; exponent <= 38; ++exponent) {
+        for (float mantissa : {1.0f, 1.5f, 2.0f, 9.87654f}) {
+            floats.push_back(mantissa * std::pow(10.0f, static_cast<float>(exponent)));
+        }
+    }
+    int compared = 0;
+    for (float f : floats) {
+        std::string text;
+        sim::AppendFloat(text, f);
+        if (!std::isfinite(f)) {
+            EXPECT_EQ(text, "null");
+            continue;
+        }
+        char shortest[32];
+        const std::to_chars_result end = std::to_chars(shortest, shortest + sizeof shortest - 1, f);
+        *end.ptr = '\0';
+        const std::string expected = json(std::strtod(shortest, nullptr)).dump();
+        ASSERT_EQ(text, expected) << "float bits " << std::hexfloat << f;
+        ++compared;
+    }
+    EXPECT_GT(compared, 290000);
+}
+
+// Every line is canonical JSON: nlohmann-json reads it and writes the same
+// values back as the very same line, for floats of every sort, texts that
+// need escaping or mending, handle addresses the call clears,
+// out-parameters, vehicle buffers, text results and null addresses. The
+// entries kept in memory are the lines as read.
+TEST_F(TraceTest, FileLinesAreWhatAJsonLibraryWritesOfThem) {
     TempWorkingDirectory dir;
     std::string path = (dir.Path() / "trace.jsonl").string();
     ASSERT_TRUE(sim::OpenTraceFile(path));
@@ -275,7 +332,11 @@ TEST_F(TraceTest, FileLinesAreTheDecodedEntriesLineForLine) {
     ASSERT_EQ(lines.size(), entries.size());
     ASSERT_GE(lines.size(), 60u);
     for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines[i], sim::TraceLine(entries[i])) << "line " << i + 1;
+        // Read keeping the keys' order, which the trace fixes.
+        const nlohmann::ordered_json read = nlohmann::ordered_json::parse(lines[i]);
+        EXPECT_EQ(read.dump(-1, ' ', false, json::error_handler_t::replace), lines[i])
+            << "line " << i + 1;
+        EXPECT_EQ(sim::TraceEntryJson(entries[i]), json::parse(lines[i])) << "line " << i + 1;
     }
 }
 
