@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "sim/runtime/host_runtime.h"
-#include "sim/runtime/runtime_internal.h"
 
 namespace sim {
 

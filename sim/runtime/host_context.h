@@ -91,6 +91,37 @@ void ResetHost(World* world);
 // Adds or removes the trace among the observers as its sinks change.
 void UpdateTraceObserver();
 
+// Keeps every call in memory (for tests) and/or writes it to a file.
+void KeepTraceInMemory(bool keep);
+const std::vector<TraceEntry>& MemoryTrace();
+void ClearMemoryTrace();
+bool OpenTraceFile(const std::string& path);
+void CloseTraceFile();
+void FlushTraceFile();
+
+// For tests: the operation call the host received last, as pushed (hash,
+// argument slots) and answered (result slots).
+const NativeCall& LastNativeCall();
+
+// For tests: runs `impl` for the operation `hash` instead of its own
+// implementation, until the next AttachWorld.
+void ReplaceOperation(uint64_t hash, OpImpl impl);
+
+// From now on every host call the script makes is appended to `into`, until
+// StopCallTap or AttachWorld. The calls still act on the attached world.
+void StartRecording(CallRecording* into);
+// From now on the host functions answer from `from`, in order, starting at
+// its first call, until StopCallTap or AttachWorld (see CallReplay).
+void StartReplay(const CallRecording& from, bool check);
+// Back to the world; ends recording or replaying.
+void StopCallTap();
+// Where the replay stands: calls answered so far, and the first mismatch.
+size_t ReplayPosition();
+bool ReplayWentAstray();
+const std::string& ReplayMismatch();
+// Starts the same replay again from its first call.
+void RewindReplay();
+
 // The frame a call happens on, for its trace line.
 inline int CurrentFrame() {
     const World* world = Host().world;

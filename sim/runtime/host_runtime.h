@@ -2,8 +2,9 @@
 // the trace, and the frame loop that drives a world.
 //
 // The seven host functions (and GetAsyncKeyState on Linux) act on the world
-// attached here. A host error (an unknown hash, a call with the wrong number
-// of slots) stops the script for good and is reported by `HostErrorText()`.
+// attached here. The trace's sinks, recording and replaying calls and tests'
+// stand-ins are switched in host_context.h. A host error (an unknown hash, a call with the wrong
+// number of slots) stops the script for good and is reported by `HostErrorText()`.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@
 
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
-#include "sim/record/call_recording.h"
 #include "sim/record/trace.h"
+#include "sim/runtime/host_context.h"
 #include "sim/world/world.h"
 
 namespace sim {
@@ -24,14 +25,6 @@ namespace sim {
 // no recording or replay, an empty in-memory trace.
 void AttachWorld(World* world);
 World* AttachedWorld();
-
-// Keeps every call in memory (for tests) and/or writes it to a file.
-void KeepTraceInMemory(bool keep);
-const std::vector<TraceEntry>& MemoryTrace();
-void ClearMemoryTrace();
-bool OpenTraceFile(const std::string& path);
-void CloseTraceFile();
-void FlushTraceFile();
 
 // The script main function the plug-in registered, null if none (or after
 // scriptUnregister).
@@ -94,28 +87,5 @@ const std::string& HostErrorText();
 bool ScriptCodeRunning();
 // Whether a host function is running now, for any caller.
 bool InsideHostCall();
-
-// For tests: the operation call the host received last, as pushed (hash,
-// argument slots) and answered (result slots).
-const NativeCall& LastNativeCall();
-
-// For tests: runs `impl` for the operation `hash` instead of its own
-// implementation, until the next AttachWorld.
-void ReplaceOperation(uint64_t hash, OpImpl impl);
-
-// From now on every host call the script makes is appended to `into`, until
-// StopCallTap or AttachWorld. The calls still act on the attached world.
-void StartRecording(CallRecording* into);
-// From now on the host functions answer from `from`, in order, starting at
-// its first call, until StopCallTap or AttachWorld (see CallReplay).
-void StartReplay(const CallRecording& from, bool check);
-// Back to the world; ends recording or replaying.
-void StopCallTap();
-// Where the replay stands: calls answered so far, and the first mismatch.
-size_t ReplayPosition();
-bool ReplayWentAstray();
-const std::string& ReplayMismatch();
-// Starts the same replay again from its first call.
-void RewindReplay();
 
 }  // namespace sim
