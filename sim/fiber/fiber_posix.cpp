@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim/runtime/fiber.h"
+#include "sim/fiber/fiber.h"
 
 #ifdef KORVANE_FIBER_SANITIZED
 #include <sanitizer/asan_interface.h>

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sim/runtime/fiber.h"
+#include "sim/fiber/fiber.h"
 
 namespace sim {
 

@@ -16,7 +16,7 @@
 #include "sim/ops/op_table.h"
 #include "sim/record/call_recording.h"
 #include "sim/record/trace.h"
-#include "sim/runtime/fiber.h"
+#include "sim/fiber/fiber.h"
 #include "sim/world/world.h"
 
 namespace sim {

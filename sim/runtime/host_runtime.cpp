@@ -20,12 +20,11 @@
 #include <utility>
 
 #include "sim/chaos/chaos.h"
-#include "sim/runtime/fiber.h"
+#include "sim/fiber/fiber.h"
 #include "sim/runtime/host_context.h"
 #include "sim/runtime/host_runtime.h"
 #include "sim/runtime/key_state.h"
 #include "sim/runtime/runtime_internal.h"
-#include "sim/runtime/script_allocations.h"
 
 namespace sim {
 

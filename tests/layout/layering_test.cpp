@@ -24,9 +24,9 @@ namespace fs = std::filesystem;
 const std::vector<std::string> Layers = {"host",     "state",   "display", "config",
                                          "tracking", "traffic", "loop"};
 
-const std::vector<std::string> SimLayers = {"core",   "world",   "ops",      "chaos",
-                                            "record", "runtime", "scenario", "report",
-                                            "app",    "checker", "tools",    "windows"};
+const std::vector<std::string> SimLayers = {"core",    "fiber",   "world",    "ops",    "chaos",
+                                            "record",  "runtime", "scenario", "report", "app",
+                                            "checker", "tools",   "windows"};
 
 const size_t MostFilesInASimFolder = 16;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host_api.h"
-#include "sim/runtime/fiber.h"
+#include "sim/fiber/fiber.h"
 #include "support/host_fixture.h"
 
 namespace {
