@@ -78,7 +78,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     seeds=(fuzz/seeds/"$target"/*)
     if [ "$target" = settings ] || [ "$target" = fix ]; then
-        seeds+=(dist/Korvane.ini tests/config/ini_check/*.ini tests/golden/*.ini sim/scenarios/*.ini)
+        seeds+=(dist/Korvane.ini tests/sim/checker/ini_check/*.ini tests/golden/*.ini sim/scenarios/*.ini)
     fi
     if [ "$target" = fix ]; then
         seeds+=(fuzz/seeds/settings/*)

@@ -31,5 +31,5 @@ echo "== Windows build and Wine test"
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
 cmake --build --preset windows -j "$jobs" --target korvane_package
-tests/wine/run_wine_test.sh build/linux build/windows
+ctest --preset wine
 echo "== All tests passed"

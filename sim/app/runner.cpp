@@ -20,6 +20,7 @@
 #include "sim/report/replay_page.h"
 #include "sim/report/replay_recorder.h"
 #include "sim/report/summary.h"
+#include "sim/report/summary_json.h"
 #include "sim/runtime/host_runtime.h"
 #include "sim/runtime/plugin_loader.h"
 #include "sim/scenario/scenario.h"
@@ -40,6 +41,7 @@ struct Options {
     std::string trace;
     std::string plugin;
     std::string html;
+    std::string summaryJson;
     bool quiet = false;
     double chaos = -1.0;  // the scenario's rate when not given
     std::vector<int> restartAt;
@@ -185,6 +187,11 @@ int Run(const Options& options) {
     if (!html.empty() && !WriteFile(html, "")) {
         return SetupFailure("cannot write the page file " + options.html);
     }
+    const std::string summaryJson =
+        options.summaryJson.empty() ? "" : Absolute(options.summaryJson);
+    if (!summaryJson.empty() && !WriteFile(summaryJson, "")) {
+        return SetupFailure("cannot write the summary file " + options.summaryJson);
+    }
     if (!options.trace.empty() && !OpenTraceFile(Absolute(options.trace))) {
         return SetupFailure("cannot write the trace file " + options.trace);
     }
@@ -243,6 +250,13 @@ int Run(const Options& options) {
         PrintSummary(world, report, std::cout);
         std::cout.flush();
     }
+    if (!summaryJson.empty()) {
+        const std::string text = SummaryJson(world, report)
+                                     .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (!WriteFile(summaryJson, text + "\n")) {
+            return SetupFailure("cannot write the summary file " + options.summaryJson);
+        }
+    }
     if (replay) {
         std::ostringstream summary;
         PrintSummary(world, report, summary);
@@ -280,6 +294,8 @@ extern "C" int SimMain(int argc, char** argv) {
                    "The plug-in to load (default: beside this program)");
     app.add_option("--html", options.html,
                    "Write a page that replays the run in a browser to this file (HTML)");
+    app.add_option("--summary-json", options.summaryJson,
+                   "Write the summary as JSON to this file (also with --quiet)");
     app.add_flag("--quiet", options.quiet, "Print no summary and no progress bar");
     app.add_option("--chaos", options.chaos,
                    "Inject faults with this chance at each opportunity (0 to 1; default: the "

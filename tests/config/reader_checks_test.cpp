@@ -47,8 +47,8 @@ protected:
 
 TEST_F(ReaderChecksTest, SettingsSeedsKeepEveryInvariant) {
     std::vector<fs::path> files = FilesIn(SourceDir / "fuzz/seeds/settings");
-    for (const fs::path& folder : {SourceDir / "tests/config/ini_check", SourceDir / "tests/golden",
-                                   SourceDir / "sim/scenarios"}) {
+    for (const fs::path& folder : {SourceDir / "tests/sim/checker/ini_check",
+                                   SourceDir / "tests/golden", SourceDir / "sim/scenarios"}) {
         for (const fs::path& file : FilesIn(folder, ".ini")) {
             files.push_back(file);
         }

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "sim/record/trace_compare.h"
 #include "support/process.h"
+#include "support/sim_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -32,58 +32,38 @@ const int TownFrames = 72000;
 const int SameSeedFrames = 4000;
 #endif
 
-struct SimResult {
-    int status = -1;
-    std::string summary;
-    std::string errors;
-};
-
 class EndToEndTest : public ::testing::Test {
 protected:
     // Runs korvane-sim with the real plug-in.
-    SimResult Sim(const std::string& args) {
-        CommandResult result = RunCommand(
-            std::string(KORVANE_SIM_PATH) + " --plugin " + KORVANE_PLUGIN_PATH + " " + args,
-            TracePath("out.txt"), TracePath("err.txt"));
-        return SimResult{result.status, result.out, result.err};
-    }
+    SimRun Sim(const std::string& args) { return RunSim(dir.Path(), args); }
     std::string TracePath(const std::string& name) const { return (dir.Path() / name).string(); }
-
-    // The number on the summary line that starts with `label`, -1 if none.
-    static long SummaryNumber(const std::string& summary, const std::string& label) {
-        std::smatch match;
-        std::regex line("\\n\\s*" + label + "\\s+(\\d+)");
-        if (!std::regex_search(summary, match, line)) {
-            return -1;
-        }
-        return std::stol(match[1]);
-    }
 
     TempWorkingDirectory dir;
 };
 
 TEST_F(EndToEndTest, TwentyMinutesOfTheTownRunCleanAndTransformTraffic) {
-    SimResult run =
+    SimRun run =
         Sim("--scenario " + TownScenario + " --frames " + std::to_string(TownFrames) + " --seed 1");
-    ASSERT_EQ(run.status, 0) << run.errors << run.summary;
-    EXPECT_EQ(run.summary.find("FAILED"), std::string::npos) << run.summary;
-    EXPECT_GT(SummaryNumber(run.summary, "Replacements"), 0) << run.summary;
-    EXPECT_GT(SummaryNumber(run.summary, "Road-node spawns"), 0) << run.summary;
-    EXPECT_GT(SummaryNumber(run.summary, "Peds adopted"), 0) << run.summary;
-    EXPECT_GT(SummaryNumber(run.summary, "Largest TrackedPeds"), 0) << run.summary;
-    EXPECT_GT(SummaryNumber(run.summary, "Largest TrackedVehicles"), 0) << run.summary;
-    EXPECT_NE(run.summary.find(" --> "), std::string::npos) << "replacement messages are drawn";
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/replacements/total"), 0) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/roadNodeSpawns/total"), 0) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/pedsAdopted"), 0) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/largestTrackedPeds"), 0) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/largestTrackedVehicles"), 0) << run.out;
+    EXPECT_NE(run.out.find(" --> "), std::string::npos) << "replacement messages are drawn";
 }
 
 TEST_F(EndToEndTest, TheSameSeedGivesTheSameTraceAndSummary) {
     std::string common =
         "--scenario " + TownScenario + " --frames " + std::to_string(SameSeedFrames) + " ";
-    SimResult first = Sim(common + "--seed 5 --trace " + TracePath("a.jsonl"));
-    SimResult second = Sim(common + "--seed 5 --trace " + TracePath("b.jsonl"));
-    SimResult other = Sim(common + "--seed 6 --trace " + TracePath("c.jsonl"));
-    ASSERT_EQ(first.status, 0) << first.errors;
-    ASSERT_EQ(second.status, 0) << second.errors;
-    ASSERT_EQ(other.status, 0) << other.errors;
+    SimRun first = Sim(common + "--seed 5 --trace " + TracePath("a.jsonl"));
+    SimRun second = Sim(common + "--seed 5 --trace " + TracePath("b.jsonl"));
+    SimRun other = Sim(common + "--seed 6 --trace " + TracePath("c.jsonl"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_EQ(second.status, 0) << second.err;
+    ASSERT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(first.out, second.out);
     EXPECT_EQ(first.summary, second.summary);
     std::string a = ReadWholeFile(TracePath("a.jsonl"));
     EXPECT_GT(a.size(), 0u);
@@ -97,9 +77,9 @@ TEST_F(EndToEndTest, TheSameSeedGivesTheSameTraceAndSummary) {
 // change, run the tests with KORVANE_UPDATE_GOLDEN=1 and review the diff.
 TEST_F(EndToEndTest, GoldenTraceOfEveryPhase) {
     std::string trace = TracePath("every_phase.jsonl");
-    SimResult run = Sim("--scenario " + GoldenScenario + " --seed " + std::to_string(GoldenSeed) +
-                        " --trace " + trace);
-    ASSERT_EQ(run.status, 0) << run.errors;
+    SimRun run = Sim("--scenario " + GoldenScenario + " --seed " + std::to_string(GoldenSeed) +
+                     " --trace " + trace);
+    ASSERT_EQ(run.status, 0) << run.err;
     if (std::getenv("KORVANE_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::copy_file(trace, GoldenTrace,
                                    std::filesystem::copy_options::overwrite_existing);

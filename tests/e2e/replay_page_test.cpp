@@ -15,6 +15,7 @@
 
 #include "support/browser.h"
 #include "support/process.h"
+#include "support/sim_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,38 +35,6 @@ const int LongRunFrames = 72000;
 const size_t PageLimitBytes = 10 * 1000 * 1000;
 const int ViewWidth = 1280;
 const int ViewHeight = 900;
-
-struct SimResult {
-    int status = -1;
-    std::string summary;
-    std::string errors;
-};
-
-SimResult Sim(const std::filesystem::path& dir, const std::string& args) {
-    CommandResult result =
-        RunCommand(std::string(KORVANE_SIM_PATH) + " --plugin " + KORVANE_PLUGIN_PATH + " " + args,
-                   (dir / "out.txt").string(), (dir / "err.txt").string());
-    return SimResult{result.status, result.out, result.err};
-}
-
-// The number after a summary line's label, -1 if there is no such line.
-long SummaryNumber(const std::string& summary, const std::string& label) {
-    std::smatch match;
-    if (!std::regex_search(summary, match, std::regex("\\n\\s*" + label + "\\s+(\\d+)"))) {
-        return -1;
-    }
-    return std::stol(match[1]);
-}
-
-// "In the world now: V vehicles, P peds".
-std::pair<long, long> WorldNow(const std::string& summary) {
-    std::smatch match;
-    if (!std::regex_search(summary, match,
-                           std::regex("In the world now\\s+(\\d+) vehicles, (\\d+) peds"))) {
-        return {-1, -1};
-    }
-    return {std::stol(match[1]), std::stol(match[2])};
-}
 
 // The data the page carries.
 json PageData(const std::string& page) {
@@ -92,12 +61,12 @@ enum EventKind { Replacement, RoadNodeSpawn, CrewArmed, ParachuteGiven, RocketFi
 TEST(ReplayPageRun, TheRunIsTheSameWithAndWithoutThePage) {
     TempWorkingDirectory dir;
     const std::string common = "--scenario " + TownScenario + " --frames 600 --seed 4 ";
-    SimResult plain = Sim(dir.Path(), common + "--trace plain.jsonl");
-    SimResult paged = Sim(dir.Path(), common + "--trace paged.jsonl --html page.html");
-    ASSERT_EQ(plain.status, 0) << plain.errors;
-    ASSERT_EQ(paged.status, 0) << paged.errors;
-    EXPECT_GT(SummaryNumber(plain.summary, "Replacements"), 0) << plain.summary;
-    EXPECT_EQ(plain.summary, paged.summary);
+    SimRun plain = RunSim(dir.Path(), common + "--trace plain.jsonl");
+    SimRun paged = RunSim(dir.Path(), common + "--trace paged.jsonl --html page.html");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(paged.status, 0) << paged.err;
+    EXPECT_GT(plain.Figure("/pluginDid/replacements/total"), 0) << plain.out;
+    EXPECT_EQ(plain.out, paged.out);
     const std::string trace = ReadWholeFile((dir.Path() / "plain.jsonl").string());
     EXPECT_GT(trace.size(), 0u);
     EXPECT_TRUE(trace == ReadWholeFile((dir.Path() / "paged.jsonl").string()))
@@ -108,20 +77,20 @@ TEST(ReplayPageRun, ThePagesEventsAndChartsAgreeWithTheSummary) {
     // Aircraft that chase and fire, parachutes, replacements, spawns and
     // deletions within the first hundred seconds.
     TempWorkingDirectory dir;
-    SimResult run = Sim(
+    SimRun run = RunSim(
         dir.Path(), "--scenario " + AircraftScenario + " --frames 6000 --seed 1 --html page.html");
-    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.status, 0) << run.err;
     const json data = PageData(ReadWholeFile((dir.Path() / "page.html").string()));
     ASSERT_TRUE(data.is_object()) << "no data in the page";
     std::map<int, long> counts = EventCounts(data);
-    EXPECT_GT(SummaryNumber(run.summary, "Rockets fired"), 0) << run.summary;
-    EXPECT_GT(SummaryNumber(run.summary, "Parachutes given"), 0) << run.summary;
-    EXPECT_EQ(counts[Replacement], SummaryNumber(run.summary, "Replacements"));
-    EXPECT_EQ(counts[RoadNodeSpawn], SummaryNumber(run.summary, "Road-node spawns"));
-    EXPECT_EQ(counts[ParachuteGiven], SummaryNumber(run.summary, "Parachutes given"));
-    EXPECT_EQ(counts[RocketFired], SummaryNumber(run.summary, "Rockets fired"));
-    EXPECT_EQ(counts[Deleted], SummaryNumber(run.summary, "Vehicles deleted") +
-                                   SummaryNumber(run.summary, "Peds deleted"));
+    EXPECT_GT(run.Figure("/pluginDid/rocketsFired"), 0) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/parachutesGiven"), 0) << run.out;
+    EXPECT_EQ(counts[Replacement], run.Figure("/pluginDid/replacements/total"));
+    EXPECT_EQ(counts[RoadNodeSpawn], run.Figure("/pluginDid/roadNodeSpawns/total"));
+    EXPECT_EQ(counts[ParachuteGiven], run.Figure("/pluginDid/parachutesGiven"));
+    EXPECT_EQ(counts[RocketFired], run.Figure("/pluginDid/rocketsFired"));
+    EXPECT_EQ(counts[Deleted],
+              run.Figure("/pluginDid/vehiclesDeleted") + run.Figure("/pluginDid/pedsDeleted"));
     long mostPeds = 0;
     long mostVehicles = 0;
     const json& tracked = data["samples"]["tracked"];
@@ -129,23 +98,23 @@ TEST(ReplayPageRun, ThePagesEventsAndChartsAgreeWithTheSummary) {
         mostPeds = std::max(mostPeds, tracked[i].get<long>());
         mostVehicles = std::max(mostVehicles, tracked[i + 1].get<long>());
     }
-    EXPECT_EQ(mostPeds, SummaryNumber(run.summary, "Largest TrackedPeds"));
-    EXPECT_EQ(mostVehicles, SummaryNumber(run.summary, "Largest TrackedVehicles"));
+    EXPECT_EQ(mostPeds, run.Figure("/pluginDid/largestTrackedPeds"));
+    EXPECT_EQ(mostVehicles, run.Figure("/pluginDid/largestTrackedVehicles"));
     // Aircraft chase the player: some samples hold chases.
     size_t chases = 0;
     for (const json& sample : data["samples"]["chases"]) {
         chases += sample.size() / 4;
     }
     EXPECT_GT(chases, 0u);
-    EXPECT_EQ(data["summary"].get<std::string>(), run.summary);
+    EXPECT_EQ(data["summary"].get<std::string>(), run.out);
 }
 
 TEST(ReplayPageRun, APageThatCannotBeWrittenStopsTheRunBeforeItStarts) {
     TempWorkingDirectory dir;
-    SimResult run = Sim(
+    SimRun run = RunSim(
         dir.Path(), "--scenario " + TownScenario + " --frames 10 --html no/such/folder/page.html");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.errors.find("cannot write the page file"), std::string::npos) << run.errors;
+    EXPECT_NE(run.err.find("cannot write the page file"), std::string::npos) << run.err;
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -173,9 +142,9 @@ json RowCounts(HeadlessBrowser& browser) {
 TEST(ReplayPageOfTwentyMinutes, IsOneFileUnderTenMegabytesThatLoadsCleanlyWithEveryEvent) {
     TempWorkingDirectory dir;
     const std::string page = (dir.Path() / "town.html").string();
-    SimResult run = Sim(dir.Path(), "--scenario " + TownScenario + " --frames " +
+    SimRun run = RunSim(dir.Path(), "--scenario " + TownScenario + " --frames " +
                                         std::to_string(LongRunFrames) + " --seed 1 --html " + page);
-    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = ReadWholeFile(page);
     EXPECT_LT(text.size(), PageLimitBytes);
     EXPECT_EQ(text.find("/*KORVANE-REPLAY-DATA*/"), std::string::npos);
@@ -189,11 +158,11 @@ TEST(ReplayPageOfTwentyMinutes, IsOneFileUnderTenMegabytesThatLoadsCleanlyWithEv
     }
     const json rows = RowCounts(browser);
     ASSERT_TRUE(rows.is_array()) << browser.LastError();
-    EXPECT_GT(SummaryNumber(run.summary, "Replacements"), 0) << run.summary;
-    EXPECT_EQ(rows[Replacement], SummaryNumber(run.summary, "Replacements"));
-    EXPECT_EQ(rows[RoadNodeSpawn], SummaryNumber(run.summary, "Road-node spawns"));
-    EXPECT_EQ(rows[Deleted], SummaryNumber(run.summary, "Vehicles deleted") +
-                                 SummaryNumber(run.summary, "Peds deleted"));
+    EXPECT_GT(run.Figure("/pluginDid/replacements/total"), 0) << run.out;
+    EXPECT_EQ(rows[Replacement], run.Figure("/pluginDid/replacements/total"));
+    EXPECT_EQ(rows[RoadNodeSpawn], run.Figure("/pluginDid/roadNodeSpawns/total"));
+    EXPECT_EQ(rows[Deleted],
+              run.Figure("/pluginDid/vehiclesDeleted") + run.Figure("/pluginDid/pedsDeleted"));
     EXPECT_GT(rows[CrewArmed].get<long>(), 0);
 }
 
@@ -203,7 +172,7 @@ protected:
     static void SetUpTestSuite() {
         dir_ = new TempWorkingDirectory;
         page_ = (dir_->Path() / "town.html").string();
-        run_ = new SimResult(Sim(dir_->Path(), "--scenario " + TownScenario + " --frames " +
+        run_ = new SimRun(RunSim(dir_->Path(), "--scenario " + TownScenario + " --frames " +
                                                    std::to_string(Frames) + " --seed 1 --html " +
                                                    page_));
     }
@@ -212,7 +181,7 @@ protected:
         delete dir_;
     }
     void SetUp() override {
-        ASSERT_EQ(run_->status, 0) << run_->errors;
+        ASSERT_EQ(run_->status, 0) << run_->err;
         ASSERT_NO_FATAL_FAILURE(Open(browser, "file://" + page_));
     }
 
@@ -255,13 +224,13 @@ protected:
     static constexpr int Frames = 7200;
     static TempWorkingDirectory* dir_;
     static std::string page_;
-    static SimResult* run_;
+    static SimRun* run_;
     HeadlessBrowser browser;
 };
 
 TempWorkingDirectory* ReplayPageInBrowser::dir_ = nullptr;
 std::string ReplayPageInBrowser::page_;
-SimResult* ReplayPageInBrowser::run_ = nullptr;
+SimRun* ReplayPageInBrowser::run_ = nullptr;
 
 TEST_F(ReplayPageInBrowser, DrawsTheMap) {
     browser.Evaluate("korvaneReplay.seek(3600)");
@@ -305,12 +274,12 @@ TEST_F(ReplayPageInBrowser, DrawsTheMap) {
 }
 
 TEST_F(ReplayPageInBrowser, EventListHoldsWhatTheSummaryCountsAndJumpsTheTimeline) {
-    const std::string& summary = run_->summary;
+    const SimRun& run = *run_;
     const json rows = RowCounts(browser);
     ASSERT_TRUE(rows.is_array()) << browser.LastError();
-    EXPECT_GT(SummaryNumber(summary, "Replacements"), 20) << summary;
-    EXPECT_EQ(rows[Replacement], SummaryNumber(summary, "Replacements"));
-    EXPECT_EQ(rows[RoadNodeSpawn], SummaryNumber(summary, "Road-node spawns"));
+    EXPECT_GT(run.Figure("/pluginDid/replacements/total"), 20) << run.out;
+    EXPECT_EQ(rows[Replacement], run.Figure("/pluginDid/replacements/total"));
+    EXPECT_EQ(rows[RoadNodeSpawn], run.Figure("/pluginDid/roadNodeSpawns/total"));
     // A replacement reads "old → new".
     json text = browser.Evaluate("document.querySelector('#events li.k0 .x').textContent");
     EXPECT_TRUE(
@@ -349,12 +318,12 @@ TEST_F(ReplayPageInBrowser, ScrubbingDrawsThatFramesEntities) {
         previous = frame;
         // The same run stopped at that frame has the entities the page drew.
         TempWorkingDirectory here;
-        SimResult run = Sim(here.Path(), "--scenario " + TownScenario + " --frames " +
+        SimRun run = RunSim(here.Path(), "--scenario " + TownScenario + " --frames " +
                                              std::to_string(frame) + " --seed 1");
-        ASSERT_EQ(run.status, 0) << run.errors;
-        const auto [vehicles, peds] = WorldNow(run.summary);
-        EXPECT_EQ(drawn["vehicles"].get<long>(), vehicles) << "frame " << frame;
-        EXPECT_EQ(drawn["peds"].get<long>(), peds) << "frame " << frame;
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(drawn["vehicles"].get<long>(), run.Figure("/worldDid/vehiclesNow"))
+            << "frame " << frame;
+        EXPECT_EQ(drawn["peds"].get<long>(), run.Figure("/worldDid/pedsNow")) << "frame " << frame;
         EXPECT_EQ(drawn["handles"].size(),
                   drawn["vehicles"].get<size_t>() + drawn["pedsOnFoot"].get<size_t>());
     }

@@ -7,12 +7,12 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/process.h"
+#include "support/sim_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,10 +23,8 @@ using nlohmann::json;
 
 class ScriptRestartRunTest : public ::testing::Test {
 protected:
-    CommandResult Sim(const std::string& scenario, const std::string& args) {
-        return RunCommand(std::string(KORVANE_SIM_PATH) + " --plugin " + KORVANE_PLUGIN_PATH +
-                              " --scenario " + scenario + " --seed 1 " + args,
-                          Path("out.txt"), Path("err.txt"));
+    SimRun Sim(const std::string& scenario, const std::string& args) {
+        return RunSim(dir.Path(), "--scenario " + scenario + " --seed 1 " + args);
     }
     std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
 
@@ -87,14 +85,6 @@ protected:
         }
         return a == b;
     }
-    static long Number(const std::string& summary, const std::string& label) {
-        std::smatch match;
-        if (!std::regex_search(summary, match, std::regex("\\n\\s*" + label + "\\s+(\\d+)"))) {
-            return -1;
-        }
-        return std::stol(match[1]);
-    }
-
     TempWorkingDirectory dir;
 };
 
@@ -104,10 +94,10 @@ TEST_F(ScriptRestartRunTest, TheFirstPassAfterARestartIsTheFirstPassOfTheRun) {
 #else
     const std::string frames = "6000", restartFrame = "2400";
 #endif
-    CommandResult run = Sim(Town, "--frames " + frames + " --restart-at " + restartFrame +
-                                      " --trace " + Path("t.jsonl"));
+    SimRun run = Sim(Town, "--frames " + frames + " --restart-at " + restartFrame + " --trace " +
+                               Path("t.jsonl"));
     ASSERT_EQ(run.status, 0) << run.err << run.out;
-    EXPECT_EQ(Number(run.out, "Script restarts"), 1) << run.out;
+    EXPECT_EQ(run.Figure("/scriptRestarts/count"), 1) << run.out;
 
     const std::vector<std::string> trace = Lines(Path("t.jsonl"));
     const size_t restart = IndexOf(trace, "scriptRestart");
@@ -145,7 +135,7 @@ TEST_F(ScriptRestartRunTest, TheFirstPassAfterARestartIsTheFirstPassOfTheRun) {
 TEST_F(ScriptRestartRunTest, AFiberDroppedMidPassLeavesNothingBehind) {
     // On frame 100 the plug-in pauses a second after a spawn, in the middle
     // of its vehicle phase: frame 130 drops it there.
-    CommandResult run = Sim(Town, "--frames 400 --restart-at 130 --trace " + Path("t.jsonl"));
+    SimRun run = Sim(Town, "--frames 400 --restart-at 130 --trace " + Path("t.jsonl"));
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     EXPECT_EQ(run.err.find("LeakSanitizer"), std::string::npos) << run.err;
     const std::vector<std::string> trace = Lines(Path("t.jsonl"));
@@ -159,7 +149,7 @@ TEST_F(ScriptRestartRunTest, AFiberDroppedMidPassLeavesNothingBehind) {
     ASSERT_EQ(wait["op"], "scriptWait");
     EXPECT_EQ(wait["args"][0], 1000) << "the fixture drops the fiber mid-pause";
     EXPECT_EQ(json::parse(trace[restart])["frame"], 130);
-    EXPECT_EQ(Number(run.out, "Script restarts"), 1) << run.out;
+    EXPECT_EQ(run.Figure("/scriptRestarts/count"), 1) << run.out;
 }
 
 TEST_F(ScriptRestartRunTest, TheScenarioFieldAndTheOptionRestartAlike) {
@@ -167,17 +157,17 @@ TEST_F(ScriptRestartRunTest, TheScenarioFieldAndTheOptionRestartAlike) {
     scenario["ini"] = std::string(KORVANE_SOURCE_DIR) + "/dist/Korvane.ini";
     scenario["scriptRestarts"] = {300, 900};
     dir.Write("restarts.json", scenario.dump());
-    CommandResult field = Sim(Path("restarts.json"), "--frames 1200 --trace " + Path("a.jsonl"));
-    CommandResult option =
+    SimRun field = Sim(Path("restarts.json"), "--frames 1200 --trace " + Path("a.jsonl"));
+    SimRun option =
         Sim(Town, "--frames 1200 --restart-at 900 --restart-at 300 --trace " + Path("b.jsonl"));
     ASSERT_EQ(field.status, 0) << field.err;
     ASSERT_EQ(option.status, 0) << option.err;
-    EXPECT_EQ(Number(field.out, "Script restarts"), 2) << field.out;
+    EXPECT_EQ(field.Figure("/scriptRestarts/count"), 2) << field.out;
     EXPECT_TRUE(ReadWholeFile(Path("a.jsonl")) == ReadWholeFile(Path("b.jsonl")));
 
     scenario["scriptRestarts"] = {-1};
     dir.Write("bad.json", scenario.dump());
-    CommandResult bad = Sim(Path("bad.json"), "--frames 10");
+    SimRun bad = Sim(Path("bad.json"), "--frames 10");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("scriptRestarts[0]"), std::string::npos) << bad.err;
 }
@@ -185,17 +175,16 @@ TEST_F(ScriptRestartRunTest, TheScenarioFieldAndTheOptionRestartAlike) {
 TEST_F(ScriptRestartRunTest, ChaosRestartsTheScriptAndRefusesItsAllocations) {
     const std::string chaosTown =
         std::string(KORVANE_SOURCE_DIR) + "/sim/scenarios/chaos_town.json";
-    CommandResult run = Sim(chaosTown, "--frames 3000 --chaos 0.2");
+    SimRun run = Sim(chaosTown, "--frames 3000 --chaos 0.2");
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     const size_t chaos = run.out.find("Chaos (rate");
     ASSERT_NE(chaos, std::string::npos) << run.out;
-    const std::string chaosPart = run.out.substr(chaos);
-    const long restarts = Number(chaosPart, "Script restarts");
+    const long restarts = run.Figure("/chaos/kinds/scriptRestart/count");
     EXPECT_GT(restarts, 0) << run.out;
-    EXPECT_EQ(Number(run.out, "Script restarts"), restarts) << "every restart here is chaos's";
-    EXPECT_GT(Number(chaosPart, "Allocations refused"), 0) << run.out;
+    EXPECT_EQ(run.Figure("/scriptRestarts/count"), restarts) << "every restart here is chaos's";
+    EXPECT_GT(run.Figure("/chaos/kinds/allocationRefused/count"), 0) << run.out;
     // After a restart by chaos the player switches Korvane on again.
-    EXPECT_GT(Number(run.out, "Replacements"), 0) << run.out;
+    EXPECT_GT(run.Figure("/pluginDid/replacements/total"), 0) << run.out;
 }
 
 }  // namespace

@@ -63,13 +63,11 @@ bool HeadlessBrowser::Start(int width, int height, std::string* error) {
         *error = browser + " is missing: scripts/install-deps.sh installs Debian's chromium";
         return false;
     }
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "korvane-browser-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    profile_ = std::make_unique<TempDir>("korvane-browser");
+    if (!profile_->Made()) {
         *error = "cannot make a browser profile directory";
         return false;
     }
-    profile_ = pattern;
     closed_ = false;
     int toChild[2];
     int fromChild[2];
@@ -77,9 +75,9 @@ bool HeadlessBrowser::Start(int width, int height, std::string* error) {
         *error = "cannot make pipes";
         return false;
     }
-    const std::string log = profile_ + "/browser.log";
+    const std::string log = (profile_->Path() / "browser.log").string();
     // Everything the child needs is made before the fork.
-    std::vector<std::string> args = BrowserArguments(profile_);
+    std::vector<std::string> args = BrowserArguments(profile_->Path().string());
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(browser.c_str()));
     for (std::string& arg : args) {
@@ -322,11 +320,7 @@ void HeadlessBrowser::Stop() {
         close(fromBrowser_);
         fromBrowser_ = -1;
     }
-    if (!profile_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(profile_, ignored);
-        profile_.clear();
-    }
+    profile_.reset();
 }
 
 std::string DecodeBase64(const std::string& text) {

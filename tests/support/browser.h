@@ -7,10 +7,13 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "support/temp_dir.h"
 
 class HeadlessBrowser {
 public:
@@ -62,7 +65,7 @@ private:
     bool closed_ = false;  // the browser closed its end of the pipe
     int nextId_ = 1;
     std::string session_;
-    std::string profile_;
+    std::unique_ptr<TempDir> profile_;  // the browser's own profile folder
     bool loaded_ = false;
     std::vector<std::string> messages_;
     std::vector<std::string> requests_;

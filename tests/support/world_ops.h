@@ -12,6 +12,7 @@
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
 #include "sim/world/world.h"
+#include "support/operation_by_name.h"
 
 namespace simtest {
 
@@ -32,18 +33,16 @@ inline uint64_t P(const void* p) {
 
 // Runs the named operation; the slot count must match the host's table.
 inline sim::NativeCall Call(sim::World& world, const std::string& op, std::vector<uint64_t> slots) {
-    for (const sim::OpSpec& spec : sim::OpTable()) {
-        if (op == spec.name) {
-            EXPECT_EQ(spec.args.size(), slots.size()) << op;
-            sim::NativeCall call;
-            call.hash = spec.hash;
-            call.slots = std::move(slots);
-            spec.impl(world, call);
-            return call;
-        }
+    const sim::OpSpec* spec = OperationByName(op.c_str());
+    if (spec == nullptr) {
+        return sim::NativeCall{};
     }
-    ADD_FAILURE() << "no operation " << op;
-    return sim::NativeCall{};
+    EXPECT_EQ(spec->args.size(), slots.size()) << op;
+    sim::NativeCall call;
+    call.hash = spec->hash;
+    call.slots = std::move(slots);
+    spec->impl(world, call);
+    return call;
 }
 
 inline int32_t RetInt(const sim::NativeCall& c) {

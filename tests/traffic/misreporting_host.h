@@ -10,20 +10,15 @@
 #include <cstring>
 #include <string>
 
-#include "sim/runtime/host_runtime.h"
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/runtime/host_runtime.h"
+#include "support/operation_by_name.h"
 
 class MisreportingHost {
 public:
     MisreportingHost(const char* op, void (*alter)(sim::NativeCall&)) {
-        const sim::OpSpec* spec = nullptr;
-        for (const sim::OpSpec& row : sim::OpTable()) {
-            if (std::strcmp(row.name, op) == 0) {
-                spec = &row;
-            }
-        }
-        EXPECT_NE(spec, nullptr) << op;
+        const sim::OpSpec* spec = OperationByName(op);
         EXPECT_EQ(original_, nullptr) << "one misreporting operation at a time";
         if (spec != nullptr) {
             hash_ = spec->hash;

@@ -138,7 +138,7 @@ fi
 # --- The settings checker on Windows ------------------------------------------------
 checker="$windows/korvane-ini-check.exe"
 check_only_system_dlls "$checker" ""
-fixtures="$root/tests/config/ini_check"
+fixtures="$root/tests/sim/checker/ini_check"
 for file in "$root/dist/Korvane.ini" "$fixtures"/*.ini; do
     name="$(basename "$file")"
     for mode in plain json; do

@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "sim/chaos/chaos.h"
 #include "support/process.h"
+#include "support/sim_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -22,10 +27,8 @@ using nlohmann::json;
 
 const int Numpad3 = 0x63;
 
-struct SimRun {
-    int status = -1;
-    std::string out;
-    std::string err;
+// A run with its trace read back.
+struct TracedRun : SimRun {
     std::vector<json> trace;
 
     std::vector<json> Calls(const std::string& op) const {
@@ -53,23 +56,17 @@ protected:
     }
     // Runs korvane-sim with `args`, the stand-in plug-in in `fakeMode` (or the
     // real one when empty), and a trace.
-    SimRun Sim(const std::string& args, const std::string& fakeMode = "loop") {
+    // The stand-in plug-in in `fakeMode`, or the real one when empty.
+    static SimSetup Setup(const std::string& fakeMode) {
+        return fakeMode.empty()
+                   ? SimSetup{"", "", ""}
+                   : SimSetup{KORVANE_FAKE_PLUGIN_PATH, "KORVANE_FAKE_PLUGIN=" + fakeMode, ""};
+    }
+    TracedRun Sim(const std::string& args, const std::string& fakeMode = "loop") {
         std::string trace = (dir.Path() / "trace.jsonl").string();
         std::filesystem::remove(trace);
-        std::string command;
-        if (!fakeMode.empty()) {
-            command = "KORVANE_FAKE_PLUGIN=" + fakeMode + " ";
-        }
-        command += std::string(KORVANE_SIM_PATH) + " " + args + " --trace " + trace;
-        if (!fakeMode.empty()) {
-            command += std::string(" --plugin ") + KORVANE_FAKE_PLUGIN_PATH;
-        }
-        CommandResult result = RunCommand(command, (dir.Path() / "out.txt").string(),
-                                          (dir.Path() / "err.txt").string());
-        SimRun run;
-        run.status = result.status;
-        run.out = result.out;
-        run.err = result.err;
+        TracedRun run;
+        static_cast<SimRun&>(run) = RunSim(dir.Path(), args + " --trace " + trace, Setup(fakeMode));
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);) {
             run.trace.push_back(json::parse(line));
@@ -80,7 +77,7 @@ protected:
 };
 
 TEST_F(SimRunnerTest, RunsTheRegisteredScriptFrameByFrame) {
-    SimRun run = Sim("--scenario " + Scenario() + " --frames 40 --seed 5");
+    TracedRun run = Sim("--scenario " + Scenario() + " --frames 40 --seed 5");
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_GE(run.trace.size(), 3u);
     EXPECT_EQ(run.trace.front()["op"], "scriptRegister");
@@ -129,16 +126,21 @@ TEST_F(SimRunnerTest, HostErrorsFailTheRun) {
     std::string scenario = Scenario();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        SimRun run = Sim("--scenario " + scenario + " --frames 20", c.mode);
+        TracedRun run = Sim("--scenario " + scenario + " --frames 20", c.mode);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find(c.reported), std::string::npos) << run.err;
         EXPECT_NE(run.out.find("The run FAILED"), std::string::npos) << run.out;
+        const json& error = run.summary["hostError"];
+        ASSERT_TRUE(error.is_string()) << run.summary.dump(2);
+        EXPECT_NE(run.out.find("The run FAILED: " + error.get<std::string>() + "\n"),
+                  std::string::npos)
+            << run.out;
         EXPECT_TRUE(run.Calls("scriptWait").empty()) << "the script never went on";
     }
 }
 
 TEST_F(SimRunnerTest, ScriptThatReturnsEndsTheRunWell) {
-    SimRun run = Sim("--scenario " + Scenario() + " --frames 10", "return");
+    TracedRun run = Sim("--scenario " + Scenario() + " --frames 10", "return");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.Calls("GetPlayerPed").size(), 3u);
     EXPECT_NE(run.out.find("its script returned"), std::string::npos) << run.out;
@@ -160,7 +162,7 @@ TEST_F(SimRunnerTest, SettingsFilesArePlacedInAFreshWorkingDirectory) {
     };
     std::vector<std::string> workDirs;
     for (const Case& c : cases) {
-        SimRun run = Sim("--scenario " + scenario + " --frames 2 " + c.args, "files");
+        TracedRun run = Sim("--scenario " + scenario + " --frames 2 " + c.args, "files");
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<json> shown = run.Calls("GetHashKey");
         ASSERT_EQ(shown.size(), 3u);
@@ -187,7 +189,7 @@ TEST_F(SimRunnerTest, RunsThatCannotBeSetUp) {
         "--frames 10",
     };
     for (const std::string& args : cases) {
-        SimRun run = Sim(args, "");
+        TracedRun run = Sim(args, "");
         EXPECT_EQ(run.status, 2) << args << "\n" << run.err;
         EXPECT_FALSE(run.err.empty()) << args;
     }
@@ -195,16 +197,188 @@ TEST_F(SimRunnerTest, RunsThatCannotBeSetUp) {
 
 TEST_F(SimRunnerTest, RealPluginLoadsFromBesideTheSimulatorAndSwitchesOn) {
     std::string scenario = Scenario();
-    SimRun first = Sim("--scenario " + scenario + " --frames 120 --seed 9", "");
+    TracedRun first = Sim("--scenario " + scenario + " --frames 120 --seed 9", "");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.trace.front()["op"], "scriptRegister");
     EXPECT_EQ(first.Calls("SetAllLowPriorityVehicleGeneratorsActive").size(), 1u);
     std::string firstTrace = ReadWholeFile((dir.Path() / "trace.jsonl").string());
 
-    SimRun second = Sim("--scenario " + scenario + " --frames 120 --seed 9", "");
+    TracedRun second = Sim("--scenario " + scenario + " --frames 120 --seed 9", "");
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(ReadWholeFile((dir.Path() / "trace.jsonl").string()), firstTrace)
         << "the same scenario and seed give the same run";
+}
+
+// The printed summary's lines: label and value, split where the label's
+// column ends; `section` is the heading above them.
+std::map<std::string, std::string> SummaryLines(const std::string& text,
+                                                const std::string& section) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(text);
+    std::string heading;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  ", 0) != 0) {
+            heading = line;
+        } else if (heading.rfind(section, 0) == 0 && line.size() > 27 && line[2] != ' ') {
+            std::string label = line.substr(2, 25);
+            label.erase(label.find_last_not_of(' ') + 1);
+            lines[label] = line.substr(27);
+        }
+    }
+    return lines;
+}
+
+// A count by type as the printed summary writes it.
+std::string ByTypeText(const json& count) {
+    std::string parts;
+    for (const auto& [type, n] : count.at("byType").items()) {
+        parts += (parts.empty() ? "" : ", ") + type + " " + std::to_string(n.get<int>());
+    }
+    const std::string total = std::to_string(count.at("total").get<int>());
+    return parts.empty() ? total : total + " (" + parts + ")";
+}
+
+TEST_F(SimRunnerTest, TheSummaryAsJsonHoldsTheFiguresOfThePrintedSummary) {
+    // The real plug-in under chaos, so that every section has figures.
+    const std::string chaosTown =
+        std::string(KORVANE_SOURCE_DIR) + "/sim/scenarios/chaos_town.json";
+    TracedRun run = Sim("--scenario " + chaosTown + " --frames 1200 --seed 2 --chaos 0.2", "");
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    json j = run.summary;  // a missing key reads as null and fails the test
+    ASSERT_TRUE(j.is_object()) << "no summary file";
+
+    const auto head = SummaryLines(run.out, "Korvane in the simulated world");
+    EXPECT_EQ(head.at("Version"), j["version"]);
+    EXPECT_EQ(head.at("Scenario"), chaosTown + ", seed 2");
+    EXPECT_EQ(j["scenario"], chaosTown);
+    EXPECT_EQ(j["seed"], 2);
+    EXPECT_EQ(head.at("Frames").rfind("1200 of 1200 (20.0 s of game time)", 0), 0u);
+    EXPECT_EQ(j["frames"]["run"], 1200);
+    EXPECT_EQ(j["frames"]["requested"], 1200);
+    EXPECT_NEAR(j["frames"]["gameSeconds"].get<double>(), 20.0, 1e-4);
+    EXPECT_EQ(head.at("Plug-in"), "registered; running at the end");
+    EXPECT_EQ(j["plugin"], json({{"registered", true}, {"scriptReturned", false}}));
+    EXPECT_EQ(head.at("Script restarts"), std::to_string(j["scriptRestarts"]["count"].get<int>()));
+    EXPECT_EQ(j["scriptRestarts"]["count"], j["scriptRestarts"]["frames"].size());
+    EXPECT_EQ(head.at("Deepest script stack"),
+              std::to_string(j["deepestScriptStackBytes"].get<long>()) + " bytes");
+    EXPECT_GT(j["deepestScriptStackBytes"].get<long>(), 0);
+
+    const auto did = SummaryLines(run.out, "What the plug-in did");
+    json& p = j["pluginDid"];
+    EXPECT_EQ(did.at("Vehicles created"), ByTypeText(p["vehiclesCreated"]));
+    EXPECT_EQ(did.at("Replacements"), ByTypeText(p["replacements"]));
+    EXPECT_EQ(did.at("Road-node spawns"), ByTypeText(p["roadNodeSpawns"]));
+    const std::pair<const char*, const char*> counts[] = {
+        {"Vehicles deleted", "vehiclesDeleted"},
+        {"Peds created", "pedsCreated"},
+        {"Peds adopted", "pedsAdopted"},
+        {"Peds deleted", "pedsDeleted"},
+        {"Entities released", "entitiesReleased"},
+        {"Plates written", "platesWritten"},
+        {"Parachutes given", "parachutesGiven"},
+        {"Aircraft tasks", "aircraftTasks"},
+        {"Rockets fired", "rocketsFired"},
+        {"Largest TrackedPeds", "largestTrackedPeds"},
+        {"Largest TrackedVehicles", "largestTrackedVehicles"},
+        {"Native calls", "nativeCalls"},
+    };
+    for (const auto& [label, key] : counts) {
+        EXPECT_EQ(did.at(label), std::to_string(p[key].get<long>())) << label;
+    }
+    EXPECT_GT(p["nativeCalls"].get<long>(), 0);
+    ASSERT_FALSE(p["statusTexts"].empty());
+    for (size_t i = 0; i < p["statusTexts"].size() && i < 15; ++i) {
+        char times[32];
+        std::snprintf(times, sizeof times, "    %8d  ", p["statusTexts"][i]["times"].get<int>());
+        // The printed summary writes a line break in a text as \n.
+        std::string text;
+        for (char ch : p["statusTexts"][i]["text"].get<std::string>()) {
+            text += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+        }
+        const std::string line = times + ("\"" + text + "\"\n");
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    }
+
+    const auto world = SummaryLines(run.out, "What the world did");
+    json& w = j["worldDid"];
+    EXPECT_EQ(world.at("Ambient vehicles"),
+              std::to_string(w["ambientVehiclesSpawned"].get<long>()) + " spawned");
+    EXPECT_EQ(world.at("Ambient peds"),
+              std::to_string(w["ambientPedsSpawned"].get<long>()) + " spawned");
+    EXPECT_EQ(world.at("Cleaned up"),
+              std::to_string(w["entitiesCleanedUp"].get<long>()) + " entities far from the player");
+    EXPECT_EQ(world.at("Parachute landings"), std::to_string(w["parachuteLandings"].get<long>()));
+    EXPECT_EQ(world.at("Fatal falls"), std::to_string(w["fatalFalls"].get<long>()));
+    EXPECT_EQ(world.at("In the world now"), std::to_string(w["vehiclesNow"].get<long>()) +
+                                                " vehicles, " +
+                                                std::to_string(w["pedsNow"].get<long>()) + " peds");
+
+    json& c = j["chaos"];
+    ASSERT_TRUE(c.is_object());
+    EXPECT_EQ(c["rate"], 0.2);
+    EXPECT_NE(run.out.find("Chaos (rate 0.2): " + std::to_string(c["faultsInjected"].get<long>()) +
+                           " faults injected\n"),
+              std::string::npos)
+        << run.out;
+    const auto chaos = SummaryLines(run.out, "Chaos (rate");
+    long injected = 0;
+    for (int k = 0; k < static_cast<int>(sim::ChaosKind::Count); ++k) {
+        const auto kind = static_cast<sim::ChaosKind>(k);
+        json& counted = c["kinds"][sim::ChaosKindName(kind)];
+        std::string text = std::to_string(counted["count"].get<long>());
+        std::string parts;
+        for (const auto& [detail, n] : counted["details"].items()) {
+            parts += (parts.empty() ? "" : ", ") + detail + " " + std::to_string(n.get<long>());
+        }
+        EXPECT_EQ(chaos.at(sim::ChaosKindLabel(kind)),
+                  parts.empty() ? text : text + " (" + parts + ")")
+            << sim::ChaosKindName(kind);
+        injected += kind == sim::ChaosKind::GoneHandleQuery ? 0 : counted["count"].get<long>();
+    }
+    EXPECT_EQ(c["faultsInjected"], injected);
+    EXPECT_GT(injected, 0);
+    json& pass = c["longestPass"];
+    EXPECT_EQ(
+        chaos.at("Longest pass").rfind(std::to_string(pass["frames"].get<int>()) + " frames", 0),
+        0u);
+    EXPECT_NE(chaos.at("Longest pass")
+                  .find(", ending on frame " + std::to_string(pass["endFrame"].get<int>()) +
+                        ", of " + std::to_string(pass["passes"].get<long>()) + " passes"),
+              std::string::npos)
+        << chaos.at("Longest pass");
+    EXPECT_EQ(chaos.at("Player's car deleted"),
+              std::to_string(c["playerCarDeletedByScript"].get<long>()) + " times by the plug-in");
+    EXPECT_EQ(
+        chaos.at("Gone entities tracked"),
+        "at most " + std::to_string(c["mostGoneTracked"]["peds"].get<int>()) + " peds and " +
+            std::to_string(c["mostGoneTracked"]["vehicles"].get<int>()) +
+            " vehicles at once (pools: " + std::to_string(c["poolLimits"]["peds"].get<int>()) +
+            " peds, " + std::to_string(c["poolLimits"]["vehicles"].get<int>()) + " vehicles)");
+    EXPECT_TRUE(j["hostError"].is_null());
+}
+
+TEST_F(SimRunnerTest, TheSummaryAsJsonIsOnlyWhatWasAskedFor) {
+    // Without chaos there is no chaos section; with --quiet the file is
+    // written all the same.
+    TracedRun quiet = Sim("--scenario " + Scenario() + " --frames 20 --quiet");
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_TRUE(quiet.out.empty()) << quiet.out;
+    ASSERT_TRUE(quiet.summary.is_object());
+    EXPECT_TRUE(quiet.summary["chaos"].is_null());
+    EXPECT_EQ(quiet.summary["frames"]["run"], 20);
+
+    // A summary file that cannot be written stops the run before it starts.
+    const std::string bad = (dir.Path() / "no" / "such" / "summary.json").string();
+    SimSetup setup = Setup("loop");
+    setup.summaryJson = bad;
+    const std::string trace = (dir.Path() / "bad.jsonl").string();
+    SimRun run =
+        RunSim(dir.Path(), "--scenario " + Scenario() + " --frames 20 --trace " + trace, setup);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write the summary file " + bad), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(trace)) << "the run started";
 }
 
 TEST_F(SimRunnerTest, TraceDiffToolReportsTheFirstDifference) {

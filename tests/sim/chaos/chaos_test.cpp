@@ -15,9 +15,10 @@
 #include "host/host_api.h"
 #include "sim/chaos/chaos.h"
 #include "sim/runtime/host_runtime.h"
-#include "support/world_ops.h"
+#include "support/operation_by_name.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/world_ops.h"
 
 using namespace simtest;
 using sim::ChaosKind;
@@ -45,18 +46,16 @@ protected:
     // Calls the operation the way the plug-in does: nativeInit, a push per
     // slot, nativeCall.
     const uint64_t* Native(const std::string& op, const std::vector<uint64_t>& slots) {
-        for (const sim::OpSpec& spec : sim::OpTable()) {
-            if (op == spec.name) {
-                nativeInit(spec.hash);
-                for (uint64_t slot : slots) {
-                    nativePush64(slot);
-                }
-                return nativeCall();
-            }
+        const sim::OpSpec* spec = OperationByName(op.c_str());
+        if (spec == nullptr) {
+            static const uint64_t none[3] = {};
+            return none;
         }
-        ADD_FAILURE() << "no operation " << op;
-        static const uint64_t none[3] = {};
-        return none;
+        nativeInit(spec->hash);
+        for (uint64_t slot : slots) {
+            nativePush64(slot);
+        }
+        return nativeCall();
     }
     int32_t NativeInt(const std::string& op, const std::vector<uint64_t>& slots) {
         return static_cast<int32_t>(static_cast<uint32_t>(Native(op, slots)[0]));

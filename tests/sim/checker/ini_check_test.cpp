@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::string FixtureDir = std::string(KORVANE_SOURCE_DIR) + "/tests/config/ini_check/";
+const std::string FixtureDir = std::string(KORVANE_SOURCE_DIR) + "/tests/sim/checker/ini_check/";
 
 struct CheckerRun {
     std::string output;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string FixtureDir = std::string(KORVANE_SOURCE_DIR) + "/tests/config/ini_check/";
+const std::string FixtureDir = std::string(KORVANE_SOURCE_DIR) + "/tests/sim/checker/ini_check/";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

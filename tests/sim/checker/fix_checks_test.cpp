@@ -28,8 +28,8 @@ protected:
 TEST_F(FixChecksTest, EverySeedKeepsThePromises) {
     std::vector<fs::path> files;
     for (const fs::path& folder : {SourceDir / "fuzz/seeds/fix", SourceDir / "fuzz/seeds/settings",
-                                   SourceDir / "tests/config/ini_check", SourceDir / "tests/golden",
-                                   SourceDir / "sim/scenarios"}) {
+                                   SourceDir / "tests/sim/checker/ini_check",
+                                   SourceDir / "tests/golden", SourceDir / "sim/scenarios"}) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             if (entry.path().extension() == ".ini" || folder.filename() == "settings") {
                 files.push_back(entry.path());
