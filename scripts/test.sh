@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the Linux tests, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short chaos soak and a
-# minute of fuzzing (the readers and the fixer) under the same sanitizers, and
-# the Windows build with its test under Wine.
+# Builds and runs every test: the Linux tests, the WebAssembly build against
+# the Linux build under node, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a short chaos soak and a minute of fuzzing (the
+# readers and the fixer) under the same sanitizers, and the Windows build with
+# its test under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,6 +13,11 @@ echo "== Linux build and tests"
 cmake --preset linux
 cmake --build --preset linux -j "$jobs"
 ctest --preset linux -j "$jobs"
+
+echo "== WebAssembly build, compared with the Linux build under node"
+cmake --preset wasm
+cmake --build --preset wasm -j "$jobs"
+tests/wasm/run_wasm_test.sh build/linux build/wasm
 
 echo "== Benchmark, once with the fewest iterations (the figures: scripts/bench.sh)"
 scripts/bench.sh --quick --no-baseline
