@@ -1,5 +1,6 @@
 # The WebAssembly build (the wasm preset): korvane-sim with the plug-in linked
-# in, and korvane-ini-check, for node.
+# in, and korvane-ini-check, for node; and the players' page Korvane.html,
+# which runs the same checker, fixer and simulator in a browser.
 #
 # Included by the top-level list once the plug-in's objects and the host's
 # source list exist; it makes the host's targets itself, since some of the
@@ -56,3 +57,29 @@ add_executable(korvane-ini-check ${CMAKE_SOURCE_DIR}/sim/tools/ini_check_main.cp
 target_link_libraries(korvane-ini-check PRIVATE korvane_checker)
 target_link_options(korvane-ini-check PRIVATE ${KORVANE_NODE_LINK_OPTIONS})
 
+# --- The players' page ----------------------------------------------------------
+# One module for the page and its preview worker, its WebAssembly inlined
+# (SINGLE_FILE) and the town embedded, so the page needs no other file and
+# makes no request. It is compiled asynchronously, as browsers want on their
+# main thread.
+add_executable(korvane_web ${CMAKE_SOURCE_DIR}/sim/web/page_exports.cpp
+               $<TARGET_OBJECTS:korvane_plugin>)
+target_link_libraries(korvane_web PRIVATE korvane_checker)
+target_link_options(korvane_web PRIVATE -fexceptions -sASYNCIFY -sSINGLE_FILE=1 -sMODULARIZE=1
+    -sEXPORT_NAME=KorvaneModule -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1
+    -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
+    "-sEXPORTED_RUNTIME_METHODS=['FS','TTY','ccall']"
+    "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/sim/scenarios/town.json@/korvane/town.json")
+set_property(TARGET korvane_web APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_SOURCE_DIR}/sim/scenarios/town.json)
+
+set(KORVANE_PAGE ${CMAKE_BINARY_DIR}/Korvane.html)
+add_custom_command(
+    OUTPUT ${KORVANE_PAGE}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${CMAKE_SOURCE_DIR}/sim/web/page.html
+            -DMODULE=$<TARGET_FILE:korvane_web> -DINI=${CMAKE_SOURCE_DIR}/dist/Korvane.ini
+            -DOUTPUT=${KORVANE_PAGE} -P ${CMAKE_SOURCE_DIR}/cmake/wasm_page.cmake
+    DEPENDS korvane_web ${CMAKE_SOURCE_DIR}/sim/web/page.html
+            ${CMAKE_SOURCE_DIR}/dist/Korvane.ini ${CMAKE_SOURCE_DIR}/cmake/wasm_page.cmake
+    COMMENT "Assembling Korvane.html")
+add_custom_target(korvane_page ALL DEPENDS ${KORVANE_PAGE})

@@ -9,15 +9,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
 
-echo "== Linux build and tests"
+echo "== Linux build"
 cmake --preset linux
 cmake --build --preset linux -j "$jobs"
-ctest --preset linux -j "$jobs"
 
-echo "== WebAssembly build, compared with the Linux build under node"
+echo "== WebAssembly build and the players' page, compared with the Linux build under node"
 cmake --preset wasm
 cmake --build --preset wasm -j "$jobs"
 tests/wasm/run_wasm_test.sh build/linux build/wasm
+
+echo "== Linux tests (the browser tests open the page just built)"
+ctest --preset linux -j "$jobs"
 
 echo "== Benchmark, once with the fewest iterations (the figures: scripts/bench.sh)"
 scripts/bench.sh --quick --no-baseline
