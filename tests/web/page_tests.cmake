@@ -18,3 +18,11 @@ target_compile_definitions(korvane_page_tests PRIVATE
 add_dependencies(korvane_page_tests Korvane korvane-sim korvane-ini-check)
 gtest_discover_tests(korvane_page_tests DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 600 LABELS "browser;wasm")
+
+# The page's figures (scripts/bench-wasm-page.sh).
+add_executable(korvane_page_bench ${CMAKE_SOURCE_DIR}/tests/web/page_bench.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/browser.cpp)
+target_include_directories(korvane_page_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests
+                           ${KORVANE_THIRD_PARTY_INCLUDE})
+target_link_libraries(korvane_page_bench PRIVATE PNG::PNG)
+target_compile_definitions(korvane_page_bench PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
