@@ -37,14 +37,8 @@ if [ -z "$node" ]; then
     exit 1
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-}
+# shellcheck source=../support/checks.sh
+source "$root/tests/support/checks.sh"
 
 work="$wasm/wasm-test"
 rm -rf "$work"

@@ -31,14 +31,8 @@ if [ -z "$wine" ]; then
     exit 1
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-}
+# shellcheck source=../support/checks.sh
+source "$root/tests/support/checks.sh"
 
 # --- What the binaries import ---------------------------------------------------
 # Windows' own DLLs are all a player has; no MinGW runtime may be needed.
