@@ -17,7 +17,7 @@ target_compile_definitions(korvane_page_tests PRIVATE
     KORVANE_INI_CHECK_PATH="$<TARGET_FILE:korvane-ini-check>")
 add_dependencies(korvane_page_tests Korvane korvane-sim korvane-ini-check)
 gtest_discover_tests(korvane_page_tests DISCOVERY_TIMEOUT 60
-                     PROPERTIES TIMEOUT 600 LABELS "browser;wasm")
+                     PROPERTIES TIMEOUT 600 LABELS browser)
 
 # The page's figures (scripts/bench-wasm-page.sh).
 add_executable(korvane_page_bench ${CMAKE_SOURCE_DIR}/tests/web/page_bench.cpp
