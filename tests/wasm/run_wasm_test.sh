@@ -62,6 +62,7 @@ if [ ! -s "$work/wasm.jsonl" ]; then
     fail "korvane-sim.js wrote no trace"
 elif cmp -s "$work/linux.jsonl" "$work/wasm.jsonl"; then
     pass "the town's trace under node equals the Linux trace ($(wc -l <"$work/wasm.jsonl") entries, $frames frames)"
+    rm -f "$work/linux.jsonl" "$work/wasm.jsonl"  # some 180 MB each; kept only when they differ
 else
     fail "the town's trace under node differs from the Linux trace"
     cmp "$work/linux.jsonl" "$work/wasm.jsonl" >&2 || true
