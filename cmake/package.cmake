@@ -1,5 +1,5 @@
 # Builds the players' package: cmake -DSOURCE=... -DBUILD=... -DVERSION=...
-# -P package.cmake. The players' README.txt is the player section of the
+# [-DPAGE=Korvane.html] -P package.cmake. The players' README.txt is the player section of the
 # repository's README.md, between its two markers, so the two cannot drift.
 file(READ ${SOURCE}/README.md readme)
 string(FIND "${readme}" "<!-- players: start -->" start)
@@ -25,6 +25,14 @@ foreach(name Korvane.asi korvane-ini-check.exe)
     file(COPY ${BUILD}/${name} DESTINATION ${stage})
 endforeach()
 file(COPY ${SOURCE}/dist/Korvane.ini DESTINATION ${stage})
+# The settings page, from the wasm preset's build (PAGE names another).
+if(NOT PAGE)
+    set(PAGE ${SOURCE}/build/wasm/Korvane.html)
+endif()
+if(NOT EXISTS ${PAGE})
+    message(FATAL_ERROR "${PAGE} is missing: build the wasm preset first")
+endif()
+file(COPY ${PAGE} DESTINATION ${stage})
 set(zip ${BUILD}/Korvane-${VERSION}-win64.zip)
 file(REMOVE ${zip})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip

@@ -11,6 +11,7 @@ packages=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine64
     chromium libpng-dev
+    emscripten nodejs libfast-float-dev libfmt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

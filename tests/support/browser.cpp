@@ -194,6 +194,38 @@ std::string HeadlessBrowser::Screenshot() {
     return shot.contains("data") ? DecodeBase64(shot["data"]) : std::string();
 }
 
+bool HeadlessBrowser::SetInputFile(const std::string& selector, const std::string& path,
+                                   std::string* error) {
+    const json document = Send("DOM.getDocument", json::object());
+    if (!document.contains("root")) {
+        *error = "no document: " + lastError_;
+        return false;
+    }
+    const json found =
+        Send("DOM.querySelector", {{"nodeId", document["root"]["nodeId"]}, {"selector", selector}});
+    if (found.value("nodeId", 0) == 0) {
+        *error = "no element " + selector + " in the page";
+        return false;
+    }
+    lastError_.clear();
+    Send("DOM.setFileInputFiles", {{"files", json::array({path})}, {"nodeId", found["nodeId"]}});
+    if (!lastError_.empty()) {
+        *error = lastError_;
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessBrowser::AllowDownloads(const std::string& folder, std::string* error) {
+    lastError_.clear();
+    Send("Browser.setDownloadBehavior", {{"behavior", "allow"}, {"downloadPath", folder}}, false);
+    if (!lastError_.empty()) {
+        *error = lastError_;
+        return false;
+    }
+    return true;
+}
+
 json HeadlessBrowser::Send(const std::string& method, json params, bool toPage) {
     if (toBrowser_ < 0) {
         lastError_ = "no browser";

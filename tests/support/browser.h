@@ -44,6 +44,15 @@ public:
     // The page as a PNG image.
     std::string Screenshot();
 
+    // Chooses a file in the page's file input matched by the CSS `selector`,
+    // as a player picking it in the file dialogue would; the input's change
+    // event follows.
+    bool SetInputFile(const std::string& selector, const std::string& path, std::string* error);
+
+    // Downloads the page starts go into `folder` under the names the page
+    // gives them.
+    bool AllowDownloads(const std::string& folder, std::string* error);
+
     // Everything the page logged to its console, threw, or the browser
     // reported about it, as text.
     const std::vector<std::string>& Messages() const { return messages_; }

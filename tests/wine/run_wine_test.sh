@@ -31,14 +31,8 @@ if [ -z "$wine" ]; then
     exit 1
 fi
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() {
-    echo "ok: $*"
-}
+# shellcheck source=../support/checks.sh
+source "$root/tests/support/checks.sh"
 
 # --- What the binaries import ---------------------------------------------------
 # Windows' own DLLs are all a player has; no MinGW runtime may be needed.
@@ -187,9 +181,9 @@ else
     mkdir -p "$unpacked"
     (cd "$unpacked" && cmake -E tar xf "$zip")
     game="$unpacked/Korvane-$version-win64"
-    listed="$(cd "$game" && ls | sort | tr '\n' ' ')"
-    [ "$listed" = "Korvane.asi Korvane.ini README.txt korvane-ini-check.exe " ] &&
-        pass "the package holds Korvane.asi, Korvane.ini, korvane-ini-check.exe, README.txt" ||
+    listed="$(cd "$game" && ls | LC_ALL=C sort | tr '\n' ' ')"
+    [ "$listed" = "Korvane.asi Korvane.html Korvane.ini README.txt korvane-ini-check.exe " ] &&
+        pass "the package holds Korvane.asi, Korvane.html, Korvane.ini, korvane-ini-check.exe, README.txt" ||
         fail "the package holds: $listed"
     [ ! -e "$game/ScriptHookV.dll" ] || fail "the package holds the substitute ScriptHookV.dll"
     check_only_system_dlls "$game/Korvane.asi" ScriptHookV.dll
@@ -201,6 +195,18 @@ else
         pass "the unpacked checker, run with no argument, finds the shipped file whole"
     else
         fail "the unpacked checker exits $status: $(tail -1 "$work/package-check.txt")"
+    fi
+    # The settings page, opened from the unpacked folder with every host name
+    # unresolvable, shows the report of the shipped file.
+    chromium="${KORVANE_CHROMIUM:-/usr/bin/chromium}"
+    timeout 120 "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
+        --user-data-dir="$work/chromium-profile" --host-resolver-rules="MAP * ~NOTFOUND" \
+        --virtual-time-budget=30000 --dump-dom "file://$game/Korvane.html" \
+        >"$work/package-page.html" 2>/dev/null || true
+    if grep -q "Result: OK - the file reads whole and INI Check is 1234." "$work/package-page.html"; then
+        pass "the unpacked Korvane.html shows the shipped file's report, offline"
+    else
+        fail "the unpacked Korvane.html shows no report of the shipped file"
     fi
 fi
 
