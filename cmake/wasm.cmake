@@ -11,27 +11,24 @@
 set_target_properties(Korvane PROPERTIES EXCLUDE_FROM_ALL ON)
 
 # libc++ 14 lacks floating-point from_chars and to_chars; a header supplies
-# them from fast_float and fmt, force-included so that no source changes.
-foreach(dir fast_float fmt)
-    if(NOT EXISTS ${KORVANE_THIRD_PARTY_INCLUDE}/${dir})
-        file(CREATE_LINK /usr/include/${dir} ${KORVANE_THIRD_PARTY_INCLUDE}/${dir} SYMBOLIC)
-    endif()
-endforeach()
+# them from fast_float and fmt (copied into the build's header root by the
+# top-level list), force-included so that no source changes.
 # Asyncify cannot be combined with WebAssembly's own exceptions, so the
 # exceptions are JavaScript's.
 set(KORVANE_WASM_COMPILE_OPTIONS -fexceptions
     "SHELL:-include ${CMAKE_SOURCE_DIR}/sim/web/float_charconv.h")
 target_compile_options(korvane_plugin PRIVATE ${KORVANE_WASM_COMPILE_OPTIONS})
-target_include_directories(korvane_plugin PRIVATE ${KORVANE_THIRD_PARTY_INCLUDE})
+target_include_directories(korvane_plugin PRIVATE ${KORVANE_HEADER_ROOT}/usr/include)
 target_compile_definitions(korvane_plugin PRIVATE FMT_HEADER_ONLY)
 
-list(FILTER KORVANE_HOST_SOURCES EXCLUDE REGEX "/sim/runtime/(fiber_posix|plugin_loader_posix)\\.cpp$")
+list(FILTER KORVANE_HOST_SOURCES EXCLUDE REGEX "/sim/(fiber/fiber_posix|runtime/plugin_loader_posix)\\.cpp$")
 add_library(korvane_host STATIC ${KORVANE_HOST_SOURCES} ${KORVANE_SCRIPT_NEW}
             ${CMAKE_SOURCE_DIR}/sim/web/fiber_emscripten.cpp
             ${CMAKE_SOURCE_DIR}/sim/web/plugin_loader_static.cpp
             ${CMAKE_BINARY_DIR}/embedded_data.cpp ${CMAKE_BINARY_DIR}/replay_template.cpp)
 target_include_directories(korvane_host PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src
-                           ${KORVANE_THIRD_PARTY_INCLUDE} ${CMAKE_BINARY_DIR}/generated)
+                           ${KORVANE_HEADER_ROOT}/usr/include ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(korvane_host PUBLIC nlohmann_json::nlohmann_json CLI11::CLI11)
 target_compile_options(korvane_host PUBLIC ${KORVANE_WASM_COMPILE_OPTIONS})
 target_compile_definitions(korvane_host PUBLIC FMT_HEADER_ONLY)
 

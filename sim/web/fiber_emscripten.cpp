@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim/runtime/fiber.h"
+#include "sim/fiber/fiber.h"
 
 namespace sim {
 

@@ -26,7 +26,7 @@ const std::vector<std::string> Layers = {"host",     "state",   "display", "conf
 
 const std::vector<std::string> SimLayers = {"core",    "fiber",   "world",    "ops",    "chaos",
                                             "record",  "runtime", "scenario", "report", "app",
-                                            "checker", "tools",   "windows"};
+                                            "checker", "tools",   "windows",  "web"};
 
 const size_t MostFilesInASimFolder = 16;
 
