@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/chaos/chaos.h"
+#include "sim/report/strict_summary.h"
 
 namespace sim {
 
@@ -117,6 +118,7 @@ void PrintSummary(const World& world, const RunReport& report, std::ostream& out
              Count(CountEntities(world, EntityKind::Ped)) + " peds");
 
     PrintChaosSummary(world, out);
+    PrintStrictSummary(world, out);
 
     if (!report.hostError.empty()) {
         out << "The run FAILED: " << report.hostError << '\n';

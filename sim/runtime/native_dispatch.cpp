@@ -19,6 +19,7 @@
 #include "sim/runtime/key_state.h"
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/ops/strict_calls.h"
 #include "sim/runtime/runtime_internal.h"
 #include "sim/record/trace.h"
 
@@ -149,6 +150,9 @@ extern "C" uint64_t* nativeCall() {
         return sim::BadCall(d, op);
     }
     ++world->stats.nativeCalls;
+    if (world->strict.rules.otherScriptsPeds) {
+        sim::StrictNoteCall(*world, *op, d.call);
+    }
     sim::OpImpl impl = d.replacements.empty() ? op->impl : sim::Replacement(d, *op);
     if (!sim::TraceWanted()) {
         impl(*world, d.call);

@@ -13,6 +13,7 @@
 
 #include "sim/chaos/chaos.h"
 #include "sim/scenario/key_names.h"
+#include "sim/scenario/strict_scenario.h"
 #include "sim/ops/ops_common.h"
 
 namespace sim {
@@ -216,11 +217,11 @@ struct Loader {
     // A ped: standing, falling, or (with `vehicle`) seated.
     int32_t ReadPed(const json& j, const std::string& path, int32_t vehicle, int seat) {
         ExpectObject(j, path,
-                     {"id",      "model",    "type",         "position",         "height",
-                      "heading", "velocity", "onScreen",     "damagedByVehicle", "damagedByPed",
-                      "ambient", "dead",     "controlDelay", "released",         "falling",
-                      "ragdoll", "fleeing",  "maxHealth",    "fighting",         "vehicle",
-                      "seat"});
+                     {"id",      "model",      "type",         "position",         "height",
+                      "heading", "velocity",   "onScreen",     "damagedByVehicle", "damagedByPed",
+                      "ambient", "dead",       "controlDelay", "released",         "falling",
+                      "ragdoll", "fleeing",    "maxHealth",    "fighting",         "vehicle",
+                      "seat",    "otherScript"});
         uint32_t model = 0;
         int pedType = 4;
         if (const json* v = Get(j, "model")) {
@@ -248,6 +249,7 @@ struct Loader {
         ReadBool(j, "ragdoll", path, &ped.ragdoll);
         ReadBool(j, "fleeing", path, &ped.fleeing);
         ReadInt(j, "maxHealth", path, &ped.maxHealth, 0);
+        ReadBool(j, "otherScript", path, &ped.otherScript);
         ped.falling = ped.position.z > world.groundZ + 0.05f;
         ReadBool(j, "falling", path, &ped.falling);
         if (const json* v = Get(j, "fighting")) {
@@ -693,7 +695,8 @@ struct Loader {
                       "chaos",
                       "settingsChanges",
                       "randomDriverTypes",
-                      "scriptRestarts"});
+                      "scriptRestarts",
+                      "strict"});
         ReadInt(j, "frames", "", &world.scenario.frames, 0);
         if (const json* v = Get(j, "ini")) {
             world.scenario.iniPath = Text(*v, "ini");
@@ -709,6 +712,15 @@ struct Loader {
             ExpectObject(*v, "pools", {"peds", "vehicles"});
             ReadInt(*v, "peds", "pools", &world.pedPoolLimit, 1);
             ReadInt(*v, "vehicles", "pools", &world.vehiclePoolLimit, 1);
+            world.strict.scenarioGavePools = true;
+        }
+        if (const json* v = Get(j, "strict")) {  // after the pools, which rule 5 may change
+            StrictRules rules;
+            std::string error;
+            if (!ReadStrictRules(*v, "strict", &rules, &error)) {
+                throw ScenarioError(error);
+            }
+            ApplyStrictRules(world, rules);
         }
         if (const json* v = Get(j, "streaming")) {
             ReadStreaming(*v, "streaming");

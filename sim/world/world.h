@@ -12,8 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sim/world/chaos_state.h"
 #include "sim/core/entity_table.h"
+#include "sim/world/chaos_state.h"
+#include "sim/world/strict_rules.h"
 
 namespace sim {
 
@@ -134,6 +135,8 @@ struct Entity {
     bool ambient = false;
     // Seen in the script's tracked peds without having been made by it.
     bool adopted = false;
+    // A ped another script (a story mission) placed and holds.
+    bool otherScript = false;
 };
 
 // A node of the road network.
@@ -354,6 +357,8 @@ struct World {
     std::vector<int> scriptRestartFrames;
     // Chaos mode (off while its rate is 0).
     ChaosState chaos;
+    // The stricter world's rules (all off by default) and what they changed.
+    StrictState strict;
 
     // Entities a scenario gave names to.
     std::map<std::string, int32_t> namedEntities;

@@ -73,6 +73,7 @@ TEST_F(EndToEndTest, TwentyMinutesOfTheTownRunCleanAndTransformTraffic) {
     EXPECT_GT(SummaryNumber(run.summary, "Largest TrackedPeds"), 0) << run.summary;
     EXPECT_GT(SummaryNumber(run.summary, "Largest TrackedVehicles"), 0) << run.summary;
     EXPECT_NE(run.summary.find(" --> "), std::string::npos) << "replacement messages are drawn";
+    EXPECT_EQ(run.summary.find("Strict rules"), std::string::npos) << "every rule is off";
 }
 
 TEST_F(EndToEndTest, TheSameSeedGivesTheSameTraceAndSummary) {
