@@ -54,7 +54,8 @@ void PrintStrictSummary(const World& world, std::ostream& out) {
     }
     if (rules.releaseNeedsOwnership || rules.warpTakesAFrame) {
         Row(out, "Warps cleared",
-            std::to_string(c.warpsCancelled) + " passengers left outside their vehicle");
+            std::to_string(c.warpsCancelled) + " passengers left outside their vehicle (" +
+                std::to_string(c.outsideKept) + " of them standing: their delete refused)");
     }
     if (rules.seatQueriesFillSeats) {
         Row(out, "Seat occupants made", std::to_string(c.seatsFilled));

@@ -140,6 +140,9 @@ bool StrictRefusesDelete(World& world, const Entity& entity, bool vehicleOp, con
     ++counts.deletesRefused;
     ++counts.deletesRefusedByOp[op];
     Note(world, "deleteRefused", entity.handle, entity.position);
+    if (world.strict.leftOutside.erase(entity.handle) != 0) {
+        ++counts.outsideKept;
+    }
     if (entity.kind == EntityKind::Vehicle) {
         if (const Entity* replacement = ReplacementMadeNow(world, entity)) {
             ++counts.leftStanding;
@@ -304,6 +307,7 @@ void StrictCancelWarp(World& world, int32_t ped) {
         }
         if (const Entity* e = FindEntity(world, ped)) {
             ++world.strict.counts.warpsCancelled;
+            world.strict.leftOutside.insert(ped);
             Note(world, "warpCancelled", ped, e->position);
         }
         it = warps.erase(it);

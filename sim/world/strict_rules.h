@@ -64,6 +64,7 @@ struct StrictCounts {
     int leftStandingNear = 0;  // of those, within a car's length of their replacement
     int tasksCleared = 0;      // owned peds whose task a release ended
     int warpsCancelled = 0;    // passengers left outside after their warp was cleared
+    int outsideKept = 0;       // of those, ones whose delete was then refused: left standing
     int seatsFilled = 0;       // occupants made by seat queries
     int modelsPeak = 0;
     int modelRequestsRefused = 0;
@@ -89,6 +90,7 @@ struct StrictState {
     uint64_t rngState = 0x5EA7F111ULL;
     std::set<uint32_t> residentModels;  // requested by the script, not yet released
     std::vector<PendingWarp> pendingWarps;
+    std::set<int32_t> leftOutside;  // peds whose warp was cleared before it seated them
     StrictCounts counts;
 };
 

@@ -325,11 +325,14 @@ TEST(StrictRules, PoolsComeFromTheGameUnlessTheScenarioGivesThem) {
 }
 
 // A warp still waiting is cancelled by clearing the ped's tasks, and a newer
-// warp of the same ped takes its place.
+// warp of the same ped takes its place. A passenger released before its seat
+// and then refused its delete (rule 7) is left standing.
 TEST(StrictRules, AWaitingWarpEndsWithTheTasksOrANewerWarp) {
     sim::World world = MakeWorld();
     sim::StrictRules rules;
     rules.warpTakesAFrame = true;
+    rules.releaseNeedsOwnership = true;
+    rules.anyDeleteNeedsOwnership = true;
     sim::ApplyStrictRules(world, rules);
     const int32_t car = AddCar(world, "asea", Vec{30, 0, 0});
     const int32_t cleared = ScriptPed(world, Vec{30, 0, 0});
@@ -338,11 +341,21 @@ TEST(StrictRules, AWaitingWarpEndsWithTheTasksOrANewerWarp) {
     Call(world, "ClearPedTasks", {I(cleared)});
     Call(world, "TaskWarpPedIntoVehicle", {I(moved), I(car), I(1)});
     Call(world, "TaskWarpPedIntoVehicle", {I(moved), I(car), I(2)});
+    const int32_t standing = ScriptPed(world, Vec{30, 0, 0});
+    Call(world, "TaskWarpPedIntoVehicle", {I(standing), I(car), I(0)});
+    HandleVar var{standing};
+    Call(world, "SetPedNoLongerNeeded", {P(&var.value)});
     sim::StepWorld(world);
     EXPECT_EQ(world.entities.at(cleared).vehicle, 0);
     EXPECT_EQ(world.entities.at(moved).vehicle, car);
     EXPECT_EQ(world.entities.at(moved).seat, 2);
-    EXPECT_EQ(world.strict.counts.warpsCancelled, 1) << "a newer warp leaves no one outside";
+    EXPECT_EQ(world.strict.counts.warpsCancelled, 2) << "a newer warp leaves no one outside";
+    HandleVar owned{cleared};
+    Call(world, "DeletePed", {P(&owned.value)});
+    Call(world, "DeletePed", {P(&var.value)});
+    EXPECT_FALSE(Exists(world, cleared)) << "still the script's: deleted";
+    EXPECT_TRUE(Exists(world, standing));
+    EXPECT_EQ(world.strict.counts.outsideKept, 1);
 }
 
 }  // namespace
