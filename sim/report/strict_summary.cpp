@@ -4,23 +4,14 @@
 #include <map>
 #include <string>
 
+#include "sim/report/summary.h"
+
 namespace sim {
 
 namespace {
 
 void Row(std::ostream& out, const std::string& label, const std::string& value) {
     out << "  " << std::left << std::setw(25) << label << std::right << value << '\n';
-}
-
-// "N (a 1, b 2)", or "0".
-std::string Parts(const std::map<std::string, int>& parts) {
-    int total = 0;
-    std::string text;
-    for (const auto& [name, n] : parts) {
-        total += n;
-        text += (text.empty() ? "" : ", ") + name + " " + std::to_string(n);
-    }
-    return total == 0 ? "0" : std::to_string(total) + " (" + text + ")";
 }
 
 std::string RulesOn(const StrictRules& rules) {
@@ -44,7 +35,7 @@ void PrintStrictSummary(const World& world, std::ostream& out) {
     out << "Strict rules:\n";
     Row(out, "Rules on", RulesOn(rules) + " (of " + std::to_string(StrictRuleCount) + ")");
     if (rules.vehicleDeleteNeedsOwnership || rules.anyDeleteNeedsOwnership) {
-        Row(out, "Deletes refused", Parts(c.deletesRefusedByOp));
+        Row(out, "Deletes refused", ByType(c.deletesRefusedByOp));
         Row(out, "Left standing",
             std::to_string(c.leftStanding) + " old vehicles where their replacement was made (" +
                 std::to_string(c.leftStandingNear) + " within 5 m of it)");
@@ -67,7 +58,7 @@ void PrintStrictSummary(const World& world, std::ostream& out) {
                 std::to_string(rules.modelBudget) + "); " + std::to_string(c.modelRequestsRefused) +
                 " requests refused");
     }
-    Row(out, "Refused by a full pool", Parts(c.poolRefusals));
+    Row(out, "Refused by a full pool", ByType(c.poolRefusals));
     if (rules.gamePools) {
         Row(out, "Pools",
             std::to_string(world.pedPoolLimit + rules.reservedPeds) + " peds (" +
@@ -76,7 +67,7 @@ void PrintStrictSummary(const World& world, std::ostream& out) {
                 std::to_string(rules.reservedVehicles) + " held back)");
     }
     if (rules.otherScriptsPeds) {
-        Row(out, "Other scripts' peds", Parts(c.otherScriptOpsByKind) + " operations");
+        Row(out, "Other scripts' peds", ByType(c.otherScriptOpsByKind) + " operations");
     }
 }
 

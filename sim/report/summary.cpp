@@ -35,16 +35,6 @@ std::string Count(int n) {
     return std::to_string(n);
 }
 
-std::string ByType(const std::map<std::string, int>& byType) {
-    int total = 0;
-    std::string parts;
-    for (const auto& [type, n] : byType) {
-        total += n;
-        parts += (parts.empty() ? "" : ", ") + type + " " + std::to_string(n);
-    }
-    return total == 0 ? "0" : std::to_string(total) + " (" + parts + ")";
-}
-
 std::string GameTime(const World& world, int frames) {
     char text[64];
     std::snprintf(text, sizeof text, "%.1f s of game time",
@@ -73,6 +63,16 @@ void StatusTexts(const World& world, std::ostream& out) {
 }
 
 }  // namespace
+
+std::string ByType(const std::map<std::string, int>& byType) {
+    int total = 0;
+    std::string parts;
+    for (const auto& [type, n] : byType) {
+        total += n;
+        parts += (parts.empty() ? "" : ", ") + type + " " + std::to_string(n);
+    }
+    return total == 0 ? "0" : std::to_string(total) + " (" + parts + ")";
+}
 
 void PrintSummary(const World& world, const RunReport& report, std::ostream& out) {
     const WorldStats& stats = world.stats;

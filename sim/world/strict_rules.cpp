@@ -16,8 +16,8 @@ constexpr int GameVehiclePool = 300;
 // old one drives on while the model loads. Within this many metres the two
 // stand in one place.
 constexpr float SamePlaceMetres = 5.0f;
-// The replay page shows the first events only; the counts hold them all.
-constexpr size_t EventsKept = 4000;
+// The replay page shows the first events of each kind only; the counts hold them all.
+constexpr int EventsKept = 1000;
 
 bool* RuleSwitch(StrictRules& rules, int number) {
     switch (number) {
@@ -49,9 +49,9 @@ bool Owned(const Entity& e) {
 }
 
 void Note(World& world, const char* kind, int32_t handle, Vec at) {
-    std::vector<StrictEvent>& events = world.strict.counts.events;
-    if (events.size() < EventsKept) {
-        events.push_back(StrictEvent{world.frame, kind, handle, at.x, at.y});
+    StrictCounts& counts = world.strict.counts;
+    if (counts.eventsByKind[kind]++ < EventsKept) {
+        counts.events.push_back(StrictEvent{world.frame, kind, handle, at.x, at.y});
     }
 }
 

@@ -70,7 +70,8 @@ struct StrictCounts {
     int modelRequestsRefused = 0;
     std::map<std::string, int> poolRefusals;          // by operation
     std::map<std::string, int> otherScriptOpsByKind;  // "task", "release", "delete", "other"
-    std::vector<StrictEvent> events;                  // the first few thousand
+    std::vector<StrictEvent> events;                  // the first thousand of each kind
+    std::map<std::string, int> eventsByKind;
 };
 
 // A warp that takes its seat on the next world step.

@@ -3,10 +3,10 @@
 // the rules changed, and the command line switches the rules.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "support/process.h"
+#include "support/summary_text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,15 +30,6 @@ protected:
                           (dir.Path() / "out.txt").string(), (dir.Path() / "err.txt").string());
     }
 
-    // The first number after `label` on a summary line, -1 if none.
-    static long Number(const std::string& summary, const std::string& label) {
-        std::smatch match;
-        if (!std::regex_search(summary, match, std::regex("\\n\\s*" + label + "\\s+(\\d+)"))) {
-            return -1;
-        }
-        return std::stol(match[1]);
-    }
-
     TempWorkingDirectory dir;
 };
 
@@ -51,11 +42,11 @@ TEST_F(StrictTownRunTest, TwentyMinutesRunCleanAndCountWhatTheRulesChanged) {
     EXPECT_NE(run.out.find("Rules on                 1, 2, 3, 4, 5, 6 (of 8)"), std::string::npos)
         << run.out;
     // Every replacement deletes a vehicle of the world's, which rule 1 refuses.
-    EXPECT_GT(Number(run.out, "Replacements"), 0) << run.out;
-    EXPECT_GT(Number(run.out, "Deletes refused"), 0) << run.out;
-    EXPECT_GT(Number(run.out, "Left standing"), 0) << run.out;
-    EXPECT_GT(Number(run.out, "Seat occupants made"), 0) << run.out;
-    EXPECT_GT(Number(run.out, "Other scripts' peds"), 0) << run.out;
+    EXPECT_GT(SummaryNumber(run.out, "Replacements"), 0) << run.out;
+    EXPECT_GT(SummaryNumber(run.out, "Deletes refused"), 0) << run.out;
+    EXPECT_GT(SummaryNumber(run.out, "Left standing"), 0) << run.out;
+    EXPECT_GT(SummaryNumber(run.out, "Seat occupants made"), 0) << run.out;
+    EXPECT_GT(SummaryNumber(run.out, "Other scripts' peds"), 0) << run.out;
 }
 
 TEST_F(StrictTownRunTest, TheCommandLineSwitchesRulesOnAndOff) {

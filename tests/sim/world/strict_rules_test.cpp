@@ -15,11 +15,6 @@ using sim::Vec;
 
 namespace {
 
-// The caller's handle variable, which delete and release take by address.
-struct HandleVar {
-    int32_t value;
-};
-
 // The way the dispatcher runs an operation, the stricter world's count of
 // other scripts' peds included.
 sim::NativeCall Dispatch(sim::World& world, const std::string& op, std::vector<uint64_t> slots) {
