@@ -45,6 +45,9 @@ struct Options {
     bool quiet = false;
     double chaos = -1.0;  // the scenario's rate when not given
     std::vector<int> restartAt;
+    bool noStrict = false;         // every rule of the stricter world off, the scenario's too
+    bool strict = false;           // rules 1 to 6 on
+    std::vector<int> strictRules;  // these rules on
 };
 
 std::string Absolute(const std::string& path) {
@@ -112,6 +115,9 @@ void RebuildWorld(World& world, const Options& options, bool byChaos) {
     // The schedule's and chaos's events and chaos's faults, as before.
     fresh.afterStep = world.afterStep;
     fresh.operationLayer = world.operationLayer;
+    fresh.strict.counts = std::move(world.strict.counts);
+    fresh.strict.rngState = world.strict.rngState;
+    ApplyStrictRules(fresh, world.strict.rules);
     if (byChaos) {
         std::vector<KeyEvent> again = fresh.keyEvents;
         for (KeyEvent& event : again) {
@@ -122,6 +128,24 @@ void RebuildWorld(World& world, const Options& options, bool byChaos) {
                          [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
     }
     world = std::move(fresh);
+}
+
+// The command line's rules on top of the scenario's.
+void ApplyStrictOptions(World& world, const Options& options) {
+    if (!options.noStrict && !options.strict && options.strictRules.empty()) {
+        return;
+    }
+    StrictRules rules = world.strict.rules;
+    for (int n = 1; n <= StrictRuleCount && options.noStrict; ++n) {
+        SetStrictRule(rules, n, false);
+    }
+    if (options.strict) {
+        SetStandardStrictRules(rules);
+    }
+    for (int n : options.strictRules) {
+        SetStrictRule(rules, n, true);
+    }
+    ApplyStrictRules(world, rules);
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -170,6 +194,7 @@ int Run(const Options& options) {
     for (int frame : options.restartAt) {
         AddScriptRestart(world, frame);
     }
+    ApplyStrictOptions(world, options);
 
     RunReport report;
     report.scenario = options.scenario;
@@ -307,6 +332,17 @@ extern "C" int SimMain(int argc, char** argv) {
         ->take_last()
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--strict", options.strict,
+                 "Rules 1 to 6 of the stricter world on (see docs/simulator.md)");
+    app.add_option("--strict-rule", options.strictRules,
+                   "Rule N (1 to 8) of the stricter world on (repeatable)")
+        ->check(CLI::Range(1, sim::StrictRuleCount))
+        ->take_last()
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--no-strict", options.noStrict,
+                 "Every rule of the stricter world off, the scenario's too, before --strict "
+                 "and --strict-rule");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -8,7 +8,7 @@ void ReleaseThroughRef(World& world, NativeCall& call, const EntityKind* kind) {
         return;
     }
     Entity* e = FindEntity(world, *ref);
-    if (e && (!kind || e->kind == *kind)) {
+    if (e && (!kind || e->kind == *kind) && StrictLetsRelease(world, *e)) {
         ReleaseToWorld(world, *e);
     }
 }
@@ -19,6 +19,12 @@ void DeleteThroughRef(World& world, NativeCall& call, const EntityKind* kind) {
         return;
     }
     Entity* e = FindEntity(world, *ref);
+    const bool vehicleOp = kind && *kind == EntityKind::Vehicle;
+    const char* op = !kind ? "DeleteEntity" : vehicleOp ? "DeleteVehicle" : "DeletePed";
+    if (e && (!kind || e->kind == *kind) && StrictRefusesDelete(world, *e, vehicleOp, op)) {
+        *ref = 0;  // the variable is cleared, the entity stays
+        return;
+    }
     if (e && (!kind || e->kind == *kind) && e->handle != world.playerPed) {
         if (e->kind == EntityKind::Vehicle) {
             ++world.stats.vehiclesDeleted;

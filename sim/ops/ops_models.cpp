@@ -45,7 +45,8 @@ void Op_IsModelAVehicle(World& world, NativeCall& call) {
 // on it after `streamingGiveUpFrames`.
 void Op_RequestModel(World& world, NativeCall& call) {
     const uint32_t model = call.Hash(0);
-    if (!IsKnownModel(world, model) || world.loadedModels.count(model) || IsPending(world, model)) {
+    if (!IsKnownModel(world, model) || !StrictAdmitsModel(world, model) ||
+        world.loadedModels.count(model) || IsPending(world, model)) {
         return;
     }
     if (world.neverLoadingModels.count(model)) {
@@ -67,6 +68,7 @@ void Op_HasModelLoaded(World& world, NativeCall& call) {
 // Unloads the model and withdraws a pending request for it.
 void Op_SetModelAsNoLongerNeeded(World& world, NativeCall& call) {
     const uint32_t model = call.Hash(0);
+    StrictModelReleased(world, model);
     world.loadedModels.erase(model);
     world.streaming.erase(
         std::remove_if(world.streaming.begin(), world.streaming.end(),

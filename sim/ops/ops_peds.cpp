@@ -239,6 +239,7 @@ void Op_CanCreateRandomPed(World& world, NativeCall& call) {
 
 void Op_CreateRandomPed(World& world, NativeCall& call) {
     if (CountEntities(world, EntityKind::Ped) >= world.pedPoolLimit) {
+        StrictNotePoolRefusal(world, "CreateRandomPed");
         call.ReturnInt(0);
         return;
     }
@@ -255,6 +256,9 @@ void Op_CreateRandomPedAsDriver(World& world, NativeCall& call) {
     Entity* vehicle = FindVehicle(world, call.Int(0));
     if (!vehicle || vehicle->occupants.empty() || vehicle->occupants[0] != 0 ||
         CountEntities(world, EntityKind::Ped) >= world.pedPoolLimit) {
+        if (vehicle && !vehicle->occupants.empty() && vehicle->occupants[0] == 0) {
+            StrictNotePoolRefusal(world, "CreateRandomPedAsDriver");
+        }
         call.ReturnInt(0);
         return;
     }
@@ -280,6 +284,8 @@ void Op_CreatePedInsideVehicle(World& world, NativeCall& call) {
     const int32_t ped = CreateScriptPed(world, model, pedType, vehicle->position);
     if (ped != 0) {
         SeatPed(world, ped, vehicle->handle, seat);
+    } else {
+        StrictNotePoolRefusal(world, "CreatePedInsideVehicle");
     }
     call.ReturnInt(ped);
 }

@@ -52,6 +52,7 @@ void RecordAircraftTask(World& world, const NativeCall& call, const char* name, 
 // Ends what the ped was doing: its task, its fights, its flight.
 void Op_ClearPedTasks(World& world, NativeCall& call) {
     if (Entity* ped = FindPed(world, call.Int(0))) {
+        StrictCancelWarp(world, ped->handle);
         ped->activeTask = -1;
         ped->fighting.clear();
         ped->fleeing = false;
@@ -68,6 +69,7 @@ void Op_ClearPedSecondaryTask(World& world, NativeCall& call) {
 // ped on foot loses its momentum.
 void Op_ClearPedTasksImmediately(World& world, NativeCall& call) {
     if (Entity* ped = FindPed(world, call.Int(0))) {
+        StrictCancelWarp(world, ped->handle);
         ped->activeTask = -1;
         ped->fighting.clear();
         ped->fleeing = false;
@@ -79,7 +81,8 @@ void Op_ClearPedTasksImmediately(World& world, NativeCall& call) {
 }
 
 void Op_TaskWarpPedIntoVehicle(World& world, NativeCall& call) {
-    if (Record(world, call, "TaskWarpPedIntoVehicle", "ii", false)) {
+    if (Record(world, call, "TaskWarpPedIntoVehicle", "ii", false) &&
+        !StrictDefersWarp(world, call.Int(0), call.Int(1), call.Int(2))) {
         SeatPed(world, call.Int(0), call.Int(1), call.Int(2));
     }
 }

@@ -75,6 +75,8 @@ void Op_CreateVehicle(World& world, NativeCall& call) {
                                 node.position.y == vehicle->position.y);
         }
         ++(onNode ? world.stats.nodeSpawnsByType : world.stats.replacementsByType)[type];
+    } else {
+        StrictNotePoolRefusal(world, "CreateVehicle");
     }
     call.ReturnInt(handle);
 }
@@ -88,9 +90,13 @@ void Op_DeleteVehicle(World& world, NativeCall& call) {
 }
 
 void Op_GetPedInVehicleSeat(World& world, NativeCall& call) {
-    const Entity* vehicle = FindVehicle(world, call.Int(0));
+    Entity* vehicle = FindVehicle(world, call.Int(0));
     const int index = vehicle ? SeatIndex(*vehicle, call.Int(1)) : -1;
-    call.ReturnInt(index >= 0 ? vehicle->occupants[static_cast<size_t>(index)] : 0);
+    int32_t occupant = index >= 0 ? vehicle->occupants[static_cast<size_t>(index)] : 0;
+    if (index >= 0 && occupant == 0) {
+        occupant = StrictSeatQuery(world, *vehicle, call.Int(1));
+    }
+    call.ReturnInt(occupant);
 }
 
 // A seat the vehicle does not have is not free; -2 asks for any passenger seat.

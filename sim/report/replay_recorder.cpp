@@ -240,6 +240,29 @@ void ReplayRecorder::AfterScriptTurn(const World& world) {
         Event(world.frame, ReplayEventKind::Deleted, -1, -1,
               "a ped made and deleted on the same frame");
     }
+    StrictEvents(world);
+}
+
+// What the stricter world's rules changed in the script's turn.
+void ReplayRecorder::StrictEvents(const World& world) {
+    const std::vector<StrictEvent>& events = world.strict.counts.events;
+    for (; strictSeen_ < events.size(); ++strictSeen_) {
+        const StrictEvent& e = events[strictSeen_];
+        const int id = e.handle != 0 ? IdOf(e.handle) : -1;
+        const std::string& kind = e.kind;
+        if (kind == "leftStanding" && id >= 0) {
+            entities_[static_cast<size_t>(id)].origin = ReplayOrigin::LeftStanding;
+        }
+        const char* text = kind == "deleteRefused"   ? "delete refused"
+                           : kind == "leftStanding"  ? "left standing beside its replacement"
+                           : kind == "taskCleared"   ? "task cleared by a release"
+                           : kind == "warpCancelled" ? "warp cleared, left outside its vehicle"
+                           : kind == "seatFilled"    ? "seat filled by a seat query"
+                           : kind == "modelRefused"  ? "model request refused, the budget is full"
+                           : kind == "poolFull"      ? "creation refused, the pool is full"
+                                                     : "operation on another script's ped";
+        Event(e.frame, ReplayEventKind::StrictRule, id, -1, text);
+    }
 }
 
 void ReplayRecorder::ScriptTurnNewEntities(const World& world,
@@ -375,6 +398,7 @@ void ReplayRecorder::AfterFrame(const World& world) {
 }
 
 void ReplayRecorder::Finish(const World& world) {
+    StrictEvents(world);
     if (samples_.empty() || samples_.back().frame != world.frame) {
         Sample(world);
     }

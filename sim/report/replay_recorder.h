@@ -25,6 +25,9 @@ enum class ReplayOrigin : int {
     RoadNode = 2,  // made by the plug-in at a road node (with its crew)
     Korvane = 3,   // another ped the plug-in made: a passenger, a new pedestrian
     Player = 4,    // the player and the player's own vehicle
+    // A vehicle of the world's the plug-in failed to delete when it replaced
+    // it (the stricter world's rule 1): it stands beside its replacement.
+    LeftStanding = 5,
 };
 
 // How an entity left the world, if it did.
@@ -37,6 +40,7 @@ enum class ReplayEventKind : int {
     ParachuteGiven = 3,  // entity: the ped
     RocketFired = 4,     // entity: the vehicle, other: its pilot's chase target
     Deleted = 5,         // entity: what the plug-in deleted
+    StrictRule = 6,      // entity: what a rule of the stricter world changed; note: how
 };
 
 // Bits of an entity's state in a sample.
@@ -143,6 +147,7 @@ private:
                                const std::vector<int>& deletedVehicles,
                                const ReplayCounters& delta);
     void ScriptTurnChanges(const World& world, const ReplayCounters& delta);
+    void StrictEvents(const World& world);
     void ObserveTrackedLists();
     void Sample(const World& world);
 
@@ -161,6 +166,7 @@ private:
     int trackedPeds_ = 0;
     int trackedVehicles_ = 0;
     std::vector<int> changed_;  // scratch: entities whose weapons or shots changed
+    size_t strictSeen_ = 0;     // the stricter world's events already taken
 };
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/chaos/chaos.h"
+#include "sim/report/strict_summary.h"
 
 namespace sim {
 
@@ -32,16 +33,6 @@ std::string OneLine(const std::string& text) {
 
 std::string Count(int n) {
     return std::to_string(n);
-}
-
-std::string ByType(const std::map<std::string, int>& byType) {
-    int total = 0;
-    std::string parts;
-    for (const auto& [type, n] : byType) {
-        total += n;
-        parts += (parts.empty() ? "" : ", ") + type + " " + std::to_string(n);
-    }
-    return total == 0 ? "0" : std::to_string(total) + " (" + parts + ")";
 }
 
 std::string GameTime(const World& world, int frames) {
@@ -72,6 +63,16 @@ void StatusTexts(const World& world, std::ostream& out) {
 }
 
 }  // namespace
+
+std::string ByType(const std::map<std::string, int>& byType) {
+    int total = 0;
+    std::string parts;
+    for (const auto& [type, n] : byType) {
+        total += n;
+        parts += (parts.empty() ? "" : ", ") + type + " " + std::to_string(n);
+    }
+    return total == 0 ? "0" : std::to_string(total) + " (" + parts + ")";
+}
 
 void PrintSummary(const World& world, const RunReport& report, std::ostream& out) {
     const WorldStats& stats = world.stats;
@@ -117,6 +118,7 @@ void PrintSummary(const World& world, const RunReport& report, std::ostream& out
              Count(CountEntities(world, EntityKind::Ped)) + " peds");
 
     PrintChaosSummary(world, out);
+    PrintStrictSummary(world, out);
 
     if (!report.hostError.empty()) {
         out << "The run FAILED: " << report.hostError << '\n';

@@ -15,6 +15,7 @@
 
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/ops/strict_calls.h"
 #include "sim/runtime/host_context.h"
 #include "sim/runtime/runtime_internal.h"
 
@@ -123,6 +124,9 @@ extern "C" uint64_t* nativeCall() {
         return sim::BadCall(d, op);
     }
     ++world->stats.nativeCalls;
+    if (world->strict.rules.otherScriptsPeds) {
+        sim::StrictNoteCall(*world, *op, d.call);
+    }
     if (host.observers.empty()) {
         sim::RunOperation(*world, *op, d);
     } else {

@@ -15,6 +15,7 @@
 #include "sim/scenario/key_names.h"
 #include "sim/scenario/scenario_fields.h"
 #include "sim/scenario/settings_schedule.h"
+#include "sim/scenario/strict_scenario.h"
 #include "sim/ops/ops_common.h"
 
 namespace sim {
@@ -69,11 +70,11 @@ struct Loader {
     // A ped: standing, falling, or (with `vehicle`) seated.
     int32_t ReadPed(const json& j, const std::string& path, int32_t vehicle, int seat) {
         ExpectObject(j, path,
-                     {"id",      "model",    "type",         "position",         "height",
-                      "heading", "velocity", "onScreen",     "damagedByVehicle", "damagedByPed",
-                      "ambient", "dead",     "controlDelay", "released",         "falling",
-                      "ragdoll", "fleeing",  "maxHealth",    "fighting",         "vehicle",
-                      "seat"});
+                     {"id",      "model",      "type",         "position",         "height",
+                      "heading", "velocity",   "onScreen",     "damagedByVehicle", "damagedByPed",
+                      "ambient", "dead",       "controlDelay", "released",         "falling",
+                      "ragdoll", "fleeing",    "maxHealth",    "fighting",         "vehicle",
+                      "seat",    "otherScript"});
         uint32_t model = 0;
         int pedType = 4;
         if (const json* v = Get(j, "model")) {
@@ -101,6 +102,7 @@ struct Loader {
         ReadBool(j, "ragdoll", path, &ped.ragdoll);
         ReadBool(j, "fleeing", path, &ped.fleeing);
         ReadInt(j, "maxHealth", path, &ped.maxHealth, 0);
+        ReadBool(j, "otherScript", path, &ped.otherScript);
         ped.falling = ped.position.z > world.groundZ + 0.05f;
         ReadBool(j, "falling", path, &ped.falling);
         if (const json* v = Get(j, "fighting")) {
@@ -546,7 +548,8 @@ struct Loader {
                       "chaos",
                       "settingsChanges",
                       "randomDriverTypes",
-                      "scriptRestarts"});
+                      "scriptRestarts",
+                      "strict"});
         ReadInt(j, "frames", "", &world.scenario.frames, 0);
         if (const json* v = Get(j, "ini")) {
             world.scenario.iniPath = Text(*v, "ini");
@@ -562,6 +565,15 @@ struct Loader {
             ExpectObject(*v, "pools", {"peds", "vehicles"});
             ReadInt(*v, "peds", "pools", &world.pedPoolLimit, 1);
             ReadInt(*v, "vehicles", "pools", &world.vehiclePoolLimit, 1);
+            world.strict.scenarioGavePools = true;
+        }
+        if (const json* v = Get(j, "strict")) {  // after the pools, which rule 5 may change
+            StrictRules rules;
+            std::string error;
+            if (!ReadStrictRules(*v, "strict", &rules, &error)) {
+                throw ScenarioError(error);
+            }
+            ApplyStrictRules(world, rules);
         }
         if (const json* v = Get(j, "streaming")) {
             ReadStreaming(*v, "streaming");

@@ -478,6 +478,7 @@ void StepWorld(World& world) {
     ++world.frame;
     ApplyKeyEvents(world, world.frame);
     AdvanceStreaming(world);
+    StrictApplyWarps(world);
     MoveEntities(world, world.frameTimeMs / 1000.0f);
     FollowPlayer(world);
     CleanUpAmbient(world);

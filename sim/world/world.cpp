@@ -183,6 +183,7 @@ void SeedWorld(World& world, uint64_t seed) {
     world.worldRngState = seed ^ 0x5DEECE66DULL;
     world.chaos.rngState = seed ^ 0xC4A05C4A05ULL;
     world.chaos.hostRngState = seed ^ 0x5C21B7A11CULL;
+    world.strict.rngState = seed ^ 0x5EA7F111ULL;
 }
 
 std::string NameOfHash(const World& world, uint32_t hash) {

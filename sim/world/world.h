@@ -15,6 +15,7 @@
 #include "sim/core/entity_table.h"
 #include "sim/core/vec.h"
 #include "sim/world/chaos_state.h"
+#include "sim/world/strict_rules.h"
 
 namespace sim {
 
@@ -132,6 +133,8 @@ struct Entity {
     bool ambient = false;
     // Seen in the script's tracked peds without having been made by it.
     bool adopted = false;
+    // A ped another script (a story mission) placed and holds.
+    bool otherScript = false;
 };
 
 // A node of the road network.
@@ -370,6 +373,8 @@ struct World {
     // How operations run on this world: null runs each operation's own
     // implementation; chaos puts its faults around them.
     void (*operationLayer)(World& world, const OpSpec& op, NativeCall& call) = nullptr;
+    // The stricter world's rules (all off by default) and what they changed.
+    StrictState strict;
 
     // Entities a scenario gave names to.
     std::map<std::string, int32_t> namedEntities;

@@ -52,6 +52,7 @@ TEST_F(EndToEndTest, TwentyMinutesOfTheTownRunCleanAndTransformTraffic) {
     EXPECT_GT(run.Figure("/pluginDid/largestTrackedPeds"), 0) << run.out;
     EXPECT_GT(run.Figure("/pluginDid/largestTrackedVehicles"), 0) << run.out;
     EXPECT_NE(run.out.find(" --> "), std::string::npos) << "replacement messages are drawn";
+    EXPECT_EQ(run.out.find("Strict rules"), std::string::npos) << "every rule is off";
 }
 
 TEST_F(EndToEndTest, TheSameSeedGivesTheSameTraceAndSummary) {

@@ -83,6 +83,11 @@ inline sim::World MakeWorld() {
     return world;
 }
 
+// The handle variable of the caller, which delete and release receive by address.
+struct HandleVar {
+    int32_t value;
+};
+
 inline int32_t AddCar(sim::World& world, const char* model, sim::Vec at, float heading = 0.0f) {
     return sim::CreateVehicleEntity(world, sim::HashName(model), at, heading);
 }

@@ -11,15 +11,6 @@ using namespace simtest;
 using sim::HashName;
 using sim::Vec;
 
-namespace {
-
-// The handle variable of the caller, which delete and release receive by address.
-struct HandleVar {
-    int32_t value;
-};
-
-}  // namespace
-
 TEST(OpsEntities, DeleteClearsTheCallersVariableAndReleaseKeepsIt) {
     sim::World world = MakeWorld();
     const int32_t car = AddCar(world, "asea", Vec{10, 0, 0});

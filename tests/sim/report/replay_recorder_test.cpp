@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "sim/report/replay_recorder.h"
@@ -219,6 +220,40 @@ TEST_F(ReplayRecorderTest, SamplesEveryHalfSecondOfGameTimeAndTheLastFrame) {
     ASSERT_EQ(first.items.size(), 8u);
     EXPECT_EQ(first.items[5], 12);
     EXPECT_EQ(first.items[6], -8);
+}
+
+}  // namespace
+
+namespace {
+
+// Under the stricter world's rule 1 the replaced vehicle stays: the page
+// draws it in a colour of its own and lists what the rule did.
+TEST_F(ReplayRecorderTest, AVehicleLeftStandingByTheStricterWorldIsMarkedAndListed) {
+    sim::StrictRules rules;
+    rules.vehicleDeleteNeedsOwnership = true;
+    sim::ApplyStrictRules(world, rules);
+    const int32_t old = sim::CreateVehicleEntity(world, sim::HashName("asea"), Vec{0, 50, 0}, 0);
+    const int32_t bystander =
+        sim::CreateVehicleEntity(world, sim::HashName("emperor"), Vec{0, 150, 0}, 0);
+    recorder.Start(world);
+    Frame();
+    Frame([&] {
+        Create("blista", Vec{2, 48, 0});
+        Delete(old);
+    });
+    Frame([&] { Delete(bystander); });
+
+    EXPECT_EQ(Of(old).origin, ReplayOrigin::LeftStanding);
+    EXPECT_EQ(Of(old).end, ReplayEnd::Present);
+    EXPECT_EQ(Of(bystander).origin, ReplayOrigin::World) << "refused, but nothing replaced it";
+    std::vector<std::string> notes;
+    for (const sim::ReplayEvent& e : Events(ReplayEventKind::StrictRule)) {
+        notes.push_back(std::to_string(e.entity == IdOf(old) ? 1 : 2) + " " + e.note);
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"1 delete refused",
+                                               "1 left standing beside its replacement",
+                                               "2 delete refused"}));
+    EXPECT_TRUE(Events(ReplayEventKind::Deleted).empty());
 }
 
 }  // namespace
