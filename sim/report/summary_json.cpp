@@ -21,7 +21,7 @@ double GameSeconds(const World& world, int frames) {
 }
 
 // A count by vehicle type, with its total as the text shows it.
-ordered_json ByType(const std::map<std::string, int>& byType) {
+ordered_json ByTypeJson(const std::map<std::string, int>& byType) {
     int total = 0;
     ordered_json types = ordered_json::object();
     for (const auto& [type, n] : byType) {
@@ -91,9 +91,9 @@ ordered_json SummaryJson(const World& world, const RunReport& report) {
     summary["scriptRestarts"] = {{"count", stats.scriptRestarts.size()},
                                  {"frames", stats.scriptRestarts}};
     summary["deepestScriptStackBytes"] = report.deepestScriptStack;
-    summary["pluginDid"] = {{"vehiclesCreated", ByType(stats.vehiclesCreatedByType)},
-                            {"replacements", ByType(stats.replacementsByType)},
-                            {"roadNodeSpawns", ByType(stats.nodeSpawnsByType)},
+    summary["pluginDid"] = {{"vehiclesCreated", ByTypeJson(stats.vehiclesCreatedByType)},
+                            {"replacements", ByTypeJson(stats.replacementsByType)},
+                            {"roadNodeSpawns", ByTypeJson(stats.nodeSpawnsByType)},
                             {"vehiclesDeleted", stats.vehiclesDeleted},
                             {"pedsCreated", stats.pedsCreated},
                             {"pedsAdopted", stats.pedsAdopted},
