@@ -24,6 +24,7 @@
 #include "sim/runtime/host_runtime.h"
 #include "sim/runtime/plugin_loader.h"
 #include "sim/scenario/scenario.h"
+#include "sim/world/strict_rules.h"
 #include "sim/world/world.h"
 
 namespace sim {

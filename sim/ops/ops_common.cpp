@@ -1,4 +1,5 @@
 #include "sim/ops/ops_common.h"
+#include "sim/world/strict_rules.h"
 
 namespace sim {
 

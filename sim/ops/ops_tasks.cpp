@@ -4,6 +4,7 @@
 
 #include "sim/ops/op_table.h"
 #include "sim/ops/ops_common.h"
+#include "sim/world/strict_rules.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/ops/strict_calls.h"
+#include "sim/record/strict_calls.h"
 
 namespace sim {
 

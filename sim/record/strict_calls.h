@@ -4,6 +4,7 @@
 
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
+#include "sim/world/strict_rules.h"
 #include "sim/world/world.h"
 
 namespace sim {

@@ -1,4 +1,5 @@
 #include "sim/report/replay_recorder.h"
+#include "sim/world/strict_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,8 @@
 #include <map>
 #include <string>
 
-#include "sim/report/summary.h"
+#include "sim/report/summary_text.h"
+#include "sim/world/strict_rules.h"
 
 namespace sim {
 

@@ -9,6 +9,7 @@
 
 #include "sim/chaos/chaos.h"
 #include "sim/report/strict_summary.h"
+#include "sim/report/summary_text.h"
 
 namespace sim {
 
@@ -63,16 +64,6 @@ void StatusTexts(const World& world, std::ostream& out) {
 }
 
 }  // namespace
-
-std::string ByType(const std::map<std::string, int>& byType) {
-    int total = 0;
-    std::string parts;
-    for (const auto& [type, n] : byType) {
-        total += n;
-        parts += (parts.empty() ? "" : ", ") + type + " " + std::to_string(n);
-    }
-    return total == 0 ? "0" : std::to_string(total) + " (" + parts + ")";
-}
 
 void PrintSummary(const World& world, const RunReport& report, std::ostream& out) {
     const WorldStats& stats = world.stats;

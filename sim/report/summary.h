@@ -21,9 +21,6 @@ struct RunReport {
     unsigned long deepestScriptStack = 0;  // bytes of its fiber's stack the script used
 };
 
-// Counts by name as the summary shows them: "3 (CAR 2, PLANE 1)", or "0".
-std::string ByType(const std::map<std::string, int>& byType);
-
 void PrintSummary(const World& world, const RunReport& report, std::ostream& out);
 
 }  // namespace sim

@@ -15,7 +15,7 @@
 
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
-#include "sim/ops/strict_calls.h"
+#include "sim/record/strict_calls.h"
 #include "sim/runtime/host_context.h"
 #include "sim/runtime/runtime_internal.h"
 

@@ -7,6 +7,7 @@
 #include "sim/core/det_math.h"
 #include "sim/world/entity_rules.h"
 #include "sim/world/population.h"
+#include "sim/world/strict_rules.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sim/ops/ops_common.h"
+#include "sim/world/entity_rules.h"
 #include "sim/world/world.h"
 
 namespace sim {

@@ -15,7 +15,7 @@
 #include "sim/core/entity_table.h"
 #include "sim/core/vec.h"
 #include "sim/world/chaos_state.h"
-#include "sim/world/strict_rules.h"
+#include "sim/world/strict_state.h"
 
 namespace sim {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/report/replay_recorder.h"
+#include "sim/world/strict_rules.h"
 #include "sim/world/world.h"
 #include "support/world_ops.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim/scenario/scenario.h"
+#include "sim/world/strict_rules.h"
 #include "support/world_ops.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/ops/strict_calls.h"
+#include "sim/record/strict_calls.h"
 #include "support/case_names.h"
 #include "support/world_ops.h"
 
