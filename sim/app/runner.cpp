@@ -208,6 +208,9 @@ int Run(const Options& options) {
     // into its own working directory.
     std::string ini = !options.ini.empty() ? Absolute(options.ini) : world.scenario.iniPath;
     std::string siblingIni = options.siblingIni.empty() ? "" : Absolute(options.siblingIni);
+    // A restart loads the scenario again from inside the run's own folder.
+    Options rebuild = options;
+    rebuild.scenario = Absolute(options.scenario);
     std::string plugin = Absolute(options.plugin.empty() ? DefaultPluginPath() : options.plugin);
     const std::string html = options.html.empty() ? "" : Absolute(options.html);
     if (!html.empty() && !WriteFile(html, "")) {
@@ -241,7 +244,7 @@ int Run(const Options& options) {
         CloseTraceFile();
         return SetupFailure(error);
     }
-    SetWorldRebuilder([&options](World& w, bool byChaos) { RebuildWorld(w, options, byChaos); });
+    SetWorldRebuilder([rebuild](World& w, bool byChaos) { RebuildWorld(w, rebuild, byChaos); });
     world.chaos.heldLists = FindTrackedListsExport(loaded);
     const TrackedListsExport lists = world.chaos.heldLists;
     std::unique_ptr<ReplayRecorder> replay;

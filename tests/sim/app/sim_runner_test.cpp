@@ -146,6 +146,16 @@ TEST_F(SimRunnerTest, ScriptThatReturnsEndsTheRunWell) {
     EXPECT_NE(run.out.find("its script returned"), std::string::npos) << run.out;
 }
 
+// The run works in a folder of its own; a restart still finds a scenario
+// named relative to where korvane-sim was started.
+TEST_F(SimRunnerTest, ARestartReloadsAScenarioGivenByARelativePath) {
+    Scenario();
+    TracedRun run = Sim("--scenario scenario.json --frames 6 --restart-at 4");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("cannot load the scenario again"), std::string::npos) << run.err;
+    EXPECT_EQ(run.Figure("/scriptRestarts/count"), 1) << run.out;
+}
+
 TEST_F(SimRunnerTest, SettingsFilesArePlacedInAFreshWorkingDirectory) {
     std::string ini = Write("mine.ini", "first line of mine\n");
     std::string sibling = Write("sibling.ini", "sibling's first\n");
