@@ -77,7 +77,7 @@ fi
 
 # --- The settings checker and fixer ---------------------------------------------------
 compared=0
-for file in "$root/dist/Korvane.ini" "$root"/tests/config/ini_check/*.ini \
+for file in "$root/dist/Korvane.ini" "$root"/tests/sim/checker/ini_check/*.ini \
     "$root"/fuzz/seeds/fix/*.ini; do
     name="$(basename "$file")"
     for mode in plain json fix; do

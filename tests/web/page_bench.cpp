@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     double firstReport = -1.0;
     for (int i = 0; i < runs; ++i) {
         const std::string name = "broken" + std::to_string(i) + ".ini";
-        fs::copy_file(source + "/tests/config/ini_check/space_before_colon.ini",
+        fs::copy_file(source + "/tests/sim/checker/ini_check/space_before_colon.ini",
                       work.Path() / name);
         if (!browser.SetInputFile("#file-input", (work.Path() / name).string(), &error)) {
             return Fail(error);

@@ -28,7 +28,7 @@ using nlohmann::json;
 
 const std::string SourceDir = KORVANE_SOURCE_DIR;
 const std::string PagePath = KORVANE_PAGE_PATH;
-const std::string GoldenDir = SourceDir + "/tests/config/ini_check";
+const std::string GoldenDir = SourceDir + "/tests/sim/checker/ini_check";
 const int FramesPerMinute = 3600;
 
 std::string Quoted(const std::string& text) {
