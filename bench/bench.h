@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/record/call_recording.h"
 #include "sim/app/work_dir.h"
+#include "sim/record/call_recording.h"
 #include "sim/world/world.h"
 #include "state/plugin_state.h"
 

@@ -9,8 +9,8 @@
 #include "config/model_lists.h"
 #include "config/settings.h"
 #include "config/settings_fields.h"
-#include "sim/runtime/host_runtime.h"
 #include "sim/app/work_dir.h"
+#include "sim/runtime/host_runtime.h"
 #include "sim/world/world.h"
 
 namespace checker {

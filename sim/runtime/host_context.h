@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/fiber/fiber.h"
 #include "sim/ops/native_call.h"
 #include "sim/ops/op_table.h"
 #include "sim/record/call_recording.h"
 #include "sim/record/trace.h"
-#include "sim/fiber/fiber.h"
 #include "sim/world/world.h"
 
 namespace sim {

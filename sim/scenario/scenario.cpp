@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "sim/chaos/chaos.h"
+#include "sim/ops/ops_common.h"
 #include "sim/scenario/key_names.h"
 #include "sim/scenario/scenario_fields.h"
 #include "sim/scenario/settings_schedule.h"
 #include "sim/scenario/strict_scenario.h"
-#include "sim/ops/ops_common.h"
 
 namespace sim {
 

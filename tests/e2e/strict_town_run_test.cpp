@@ -60,7 +60,7 @@ TEST_F(StrictTownRunTest, TheCommandLineSwitchesRulesOnAndOff) {
         << all.out;
 
     SimRun two = Sim("--frames " + std::to_string(ShortFrames) +
-                            " --no-strict --strict-rule 2 --strict-rule 8");
+                     " --no-strict --strict-rule 2 --strict-rule 8");
     ASSERT_EQ(two.status, 0) << two.err;
     EXPECT_NE(two.out.find("Rules on                 2, 8 (of 8)"), std::string::npos) << two.out;
     EXPECT_EQ(two.out.find("Deletes refused"), std::string::npos) << two.out;

@@ -10,9 +10,9 @@
 
 #include "sim/chaos/chaos.h"
 #include "sim/scenario/scenario.h"
-#include "support/world_ops.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/world_ops.h"
 
 using namespace simtest;
 using sim::HashName;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "sim/world/population.h"
 #include "sim/scenario/scenario.h"
+#include "sim/world/population.h"
 #include "support/world_ops.h"
 
 using namespace simtest;
