@@ -43,6 +43,24 @@ void DeleteScriptFiber(ScriptFiber* fiber);
 // that no longer holds it. 0 before the fiber first runs.
 unsigned long ScriptFiberStackUsed(const ScriptFiber* fiber);
 
+// For the fibers' makers: the pattern a new stack is filled with, and how
+// much of the `size` bytes from `lowest` up the script has used. The stack
+// grows down, so the deepest use is the lowest byte that no longer holds the
+// pattern. Read as plain bytes, since the sanitizer may have poisoned parts.
+const unsigned char StackPattern = 0xA5;
+#ifdef KORVANE_FIBER_SANITIZED
+__attribute__((no_sanitize("address")))
+#endif
+inline unsigned long
+StackBytesUsed(const void* lowest, unsigned long size) {
+    const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(lowest);
+    unsigned long untouched = 0;
+    while (untouched < size && bytes[untouched] == StackPattern) {
+        ++untouched;
+    }
+    return size - untouched;
+}
+
 // Completes the first switch into the fiber; the first call in `entry`.
 void EnterFiber(ScriptFiber* fiber);
 

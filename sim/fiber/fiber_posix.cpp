@@ -22,7 +22,6 @@ namespace {
 
 // What a fresh stack holds, so that the bytes a script has written can be
 // told from those it never reached.
-const unsigned char StackPattern = 0xA5;
 
 void StartSwitch(void** fakeStackSave, const void* bottom, size_t size) {
 #ifdef KORVANE_FIBER_SANITIZED
@@ -98,22 +97,8 @@ void DeleteScriptFiber(ScriptFiber* fiber) {
     delete fiber;
 }
 
-#ifdef KORVANE_FIBER_SANITIZED
-__attribute__((no_sanitize("address")))
-#endif
-unsigned long
-ScriptFiberStackUsed(const ScriptFiber* fiber) {
-    if (fiber == nullptr) {
-        return 0;
-    }
-    // The stack grows down: the deepest use is the lowest changed byte. Read
-    // as plain bytes, since the sanitizer may have poisoned parts of it.
-    const volatile unsigned char* bytes = reinterpret_cast<unsigned char*>(fiber->stack);
-    size_t untouched = 0;
-    while (untouched < fiber->stackSize && bytes[untouched] == StackPattern) {
-        ++untouched;
-    }
-    return static_cast<unsigned long>(fiber->stackSize - untouched);
+unsigned long ScriptFiberStackUsed(const ScriptFiber* fiber) {
+    return fiber == nullptr ? 0 : StackBytesUsed(fiber->stack, fiber->stackSize);
 }
 
 void EnterFiber(ScriptFiber* fiber) {

@@ -13,7 +13,6 @@ namespace {
 
 // What a fresh stack holds, so that the bytes a script has written can be
 // told from those it never reached.
-const unsigned char StackPattern = 0xA5;
 // Left alone above the stack pointer when the fiber fills its own stack.
 const SIZE_T FillMargin = 512;
 

@@ -16,7 +16,6 @@ namespace {
 
 // What a fresh stack holds, so that the bytes a script has written can be
 // told from those it never reached.
-const unsigned char StackPattern = 0xA5;
 
 // The saved locals of every frame between the frame loop and the deepest
 // wait; the plug-in's calls are shallow, so this is ample.
@@ -81,16 +80,7 @@ void DeleteScriptFiber(ScriptFiber* fiber) {
 }
 
 unsigned long ScriptFiberStackUsed(const ScriptFiber* fiber) {
-    if (fiber == nullptr) {
-        return 0;
-    }
-    // The stack grows down: the deepest use is the lowest changed byte.
-    const volatile unsigned char* bytes = reinterpret_cast<unsigned char*>(fiber->stack);
-    size_t untouched = 0;
-    while (untouched < fiber->stackSize && bytes[untouched] == StackPattern) {
-        ++untouched;
-    }
-    return static_cast<unsigned long>(fiber->stackSize - untouched);
+    return fiber == nullptr ? 0 : StackBytesUsed(fiber->stack, fiber->stackSize);
 }
 
 void EnterFiber(ScriptFiber*) {}

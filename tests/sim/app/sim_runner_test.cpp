@@ -150,7 +150,9 @@ TEST_F(SimRunnerTest, ScriptThatReturnsEndsTheRunWell) {
 // named relative to where korvane-sim was started.
 TEST_F(SimRunnerTest, ARestartReloadsAScenarioGivenByARelativePath) {
     Scenario();
-    TracedRun run = Sim("--scenario scenario.json --frames 6 --restart-at 4");
+    // The real plug-in: the stand-in keeps memory on its fiber's stack, which
+    // a restart drops.
+    TracedRun run = Sim("--scenario scenario.json --frames 6 --restart-at 4", "");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("cannot load the scenario again"), std::string::npos) << run.err;
     EXPECT_EQ(run.Figure("/scriptRestarts/count"), 1) << run.out;
