@@ -86,7 +86,10 @@ std::unique_ptr<PluginWorld> StartHeavyWorld(const std::string& sourceDir, int p
     }
     const uint32_t human = sim::HashName("a_m_y_business_01");
     world.playerPed = sim::CreatePed(world, sim::HashName("player_zero"), 0, sim::Vec{});
-    ResetToLoadState();
+    // ScriptMain starts from the load-time state, so the lists are filled
+    // once it has started and waits after its first pass.
+    StartPlugin(*pw);
+    RunFrames(*pw, 1);
     // Peds on foot in rings out to 280 m and cars with drivers out to 380 m:
     // all within their release distances, some on screen and most not.
     for (int i = 0; i < peds; ++i) {
@@ -107,8 +110,7 @@ std::unique_ptr<PluginWorld> StartHeavyWorld(const std::string& sourceDir, int p
         Plugin.TrackedVehicles.push_back(car);
     }
     Plugin.Enabled = true;
-    StartPlugin(*pw);
-    RunFrames(*pw, 3);  // the first pass reads the settings
+    RunFrames(*pw, 2);
     return sim::HostErrorText().empty() ? std::move(pw) : nullptr;
 }
 
