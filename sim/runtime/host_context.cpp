@@ -22,8 +22,11 @@ void RemoveObserver(HostContext& host, CallObserver* observer) {
 
 }  // namespace
 
-HostContext& Host() {
+HostContext* madeHost = nullptr;
+
+HostContext& MakeHost() {
     static HostContext host;
+    madeHost = &host;
     return host;
 }
 

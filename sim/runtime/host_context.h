@@ -80,7 +80,16 @@ struct HostContext {
     AllocationRefusals allocations;
 };
 
-HostContext& Host();
+// The host is made on its first use, which may come during static
+// initialisation (the script's operator new asks it about refusals), and is
+// reached afterwards through a plain pointer that every call can inline: the
+// plug-in makes a few thousand calls a frame.
+extern HostContext* madeHost;
+HostContext& MakeHost();
+inline HostContext& Host() {
+    HostContext* host = madeHost;
+    return host != nullptr ? *host : MakeHost();
+}
 
 // Back to a clean host acting on `world`: no script, no error, no stand-ins,
 // no recording or replay, an empty in-memory trace. The trace file stays open

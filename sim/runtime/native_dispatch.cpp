@@ -53,6 +53,14 @@ uint64_t* Failed(Dispatcher& d) {
     return Failed(d);
 }
 
+// Everything a call may pass through besides the operation itself: the
+// strict world's count, the tests' stand-ins, the world's operation layer and
+// the observers.
+bool PlainCall(const HostContext& host, const World& world) {
+    return host.observers.empty() && host.dispatcher.replacements.empty() &&
+           world.operationLayer == nullptr && !world.strict.rules.otherScriptsPeds;
+}
+
 void RunOperation(World& world, const OpSpec& op, Dispatcher& d) {
     if (!d.replacements.empty()) {
         auto replacement = d.replacements.find(op.hash);
@@ -68,7 +76,10 @@ void RunOperation(World& world, const OpSpec& op, Dispatcher& d) {
     }
 }
 
-[[gnu::noinline]] void RunObserved(HostContext& host, World& world, const OpSpec& op) {
+[[gnu::noinline]] void RunLayered(HostContext& host, World& world, const OpSpec& op) {
+    if (world.strict.rules.otherScriptsPeds) {
+        StrictNoteCall(world, op, host.dispatcher.call);
+    }
     for (CallObserver* observer : host.observers) {
         observer->BeforeOperation(op, host.dispatcher.call);
     }
@@ -76,6 +87,25 @@ void RunOperation(World& world, const OpSpec& op, Dispatcher& d) {
     for (CallObserver* observer : host.observers) {
         observer->AfterOperation(world.frame, op, host.dispatcher.call);
     }
+}
+
+[[gnu::noinline]] void PushWithoutInit() {
+    HostCallScope scope;
+    RaiseHostError("nativePush64 called without nativeInit");
+}
+
+// A call made with no nativeInit open, while replaying, or with no world.
+[[gnu::noinline]] uint64_t* UnusualCall(HostContext& host) {
+    Dispatcher& d = host.dispatcher;
+    if (!d.open) {
+        RaiseHostError("nativeCall called without nativeInit");
+        return Failed(d);
+    }
+    d.open = false;
+    if (host.replaying) {
+        return ReplayNativeCall(host.replay, d.call);
+    }
+    return NoWorld(d);
 }
 
 }  // namespace
@@ -96,41 +126,30 @@ extern "C" void nativeInit(uint64_t hash) {
 extern "C" void nativePush64(uint64_t value) {
     sim::Dispatcher& d = sim::Host().dispatcher;
     if (!d.open) {
-        sim::HostCallScope scope;
-        sim::RaiseHostError("nativePush64 called without nativeInit");
+        sim::PushWithoutInit();
         return;
     }
     d.call.slots.push_back(value);
 }
 
 extern "C" uint64_t* nativeCall() {
-    sim::HostCallScope scope;
     sim::HostContext& host = sim::Host();
+    sim::HostCallScope scope(host);
     sim::Dispatcher& d = host.dispatcher;
-    if (!d.open) {
-        sim::RaiseHostError("nativeCall called without nativeInit");
-        return sim::Failed(d);
+    sim::World* world = host.world;
+    if (!d.open || host.replaying || world == nullptr) {
+        return sim::UnusualCall(host);
     }
     d.open = false;
-    if (host.replaying) {
-        return sim::ReplayNativeCall(host.replay, d.call);
-    }
-    sim::World* world = host.world;
-    if (world == nullptr) {
-        return sim::NoWorld(d);
-    }
     const sim::OpSpec* op = sim::FindOp(d.call.hash);
     if (op == nullptr || d.call.slots.size() != op->args.size()) {
         return sim::BadCall(d, op);
     }
     ++world->stats.nativeCalls;
-    if (world->strict.rules.otherScriptsPeds) {
-        sim::StrictNoteCall(*world, *op, d.call);
-    }
-    if (host.observers.empty()) {
-        sim::RunOperation(*world, *op, d);
+    if (sim::PlainCall(host, *world)) {
+        op->impl(*world, d.call);
     } else {
-        sim::RunObserved(host, *world, *op);
+        sim::RunLayered(host, *world, *op);
     }
     return d.call.result;
 }

@@ -23,10 +23,13 @@ World* WorldForCall(const char* what);
 // Marks the time spent inside a host function, for InsideHostCall. A wait
 // stays inside its host call while the script is suspended in it.
 struct HostCallScope {
-    HostCallScope() { ++Host().hostCallDepth; }
-    ~HostCallScope() { --Host().hostCallDepth; }
+    explicit HostCallScope(HostContext& host = Host()) : host_(host) { ++host_.hostCallDepth; }
+    ~HostCallScope() { --host_.hostCallDepth; }
     HostCallScope(const HostCallScope&) = delete;
     HostCallScope& operator=(const HostCallScope&) = delete;
+
+private:
+    HostContext& host_;
 };
 
 }  // namespace sim

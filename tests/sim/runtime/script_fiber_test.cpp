@@ -161,6 +161,7 @@ struct BadCall {
     uint64_t hash;
     int slots;
     const char* reported;  // must appear in the host error
+    bool init = true;      // false: the script skips nativeInit
 };
 
 TEST_F(ScriptFiberTest, BadCallsStopTheScriptForGood) {
@@ -171,6 +172,10 @@ TEST_F(ScriptFiberTest, BadCallsStopTheScriptForGood) {
          "GetPlayerPed (0xD80958FC74E988A6) takes 0 argument slots, but the script pushed 1"},
         {"too few slots", NativeHash(NativeOp::CreateVehicle), 7,
          "CreateVehicle (0xAF35D0D2583051B0) takes 8 argument slots, but the script pushed 7"},
+        {"push without init", NativeHash(NativeOp::GetPlayerPed), 1,
+         "nativePush64 called without nativeInit", false},
+        {"call without init", NativeHash(NativeOp::GetPlayerPed), 0,
+         "nativeCall called without nativeInit", false},
     };
     for (const BadCall& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +185,9 @@ TEST_F(ScriptFiberTest, BadCallsStopTheScriptForGood) {
         int nativeCallsBefore = world.stats.nativeCalls;
         sim::StartScript([&] {
             scriptWait(0);
-            nativeInit(c.hash);
+            if (c.init) {
+                nativeInit(c.hash);
+            }
             for (int i = 0; i < c.slots; ++i) {
                 nativePush64(0);
             }
