@@ -22,13 +22,17 @@ void RemoveObserver(HostContext& host, CallObserver* observer) {
 
 }  // namespace
 
-HostContext* madeHost = nullptr;
+bool hostAlive = false;
 
-HostContext& MakeHost() {
-    static HostContext host;
-    madeHost = &host;
-    return host;
+HostContext::HostContext() {
+    hostAlive = true;
 }
+
+HostContext::~HostContext() {
+    hostAlive = false;
+}
+
+HostContext TheHost;
 
 void ResetHost(World* world) {
     HostContext& host = Host();

@@ -78,17 +78,24 @@ struct HostContext {
     CallReplay replay;
 
     AllocationRefusals allocations;
+
+    HostContext();
+    ~HostContext();
+    HostContext(const HostContext&) = delete;
+    HostContext& operator=(const HostContext&) = delete;
 };
 
-// The host is made on its first use, which may come during static
-// initialisation (the script's operator new asks it about refusals), and is
-// reached afterwards through a plain pointer that every call can inline: the
-// plug-in makes a few thousand calls a frame.
-extern HostContext* madeHost;
-HostContext& MakeHost();
+// The one host of the process, reached directly: the plug-in makes a few
+// thousand calls a frame and each goes through here. It is made during static
+// initialisation, and the script's operator new may ask about refusals before
+// and after its life, so `HostAlive` says whether it may be used yet.
+extern HostContext TheHost;
+extern bool hostAlive;
 inline HostContext& Host() {
-    HostContext* host = madeHost;
-    return host != nullptr ? *host : MakeHost();
+    return TheHost;
+}
+inline bool HostAlive() {
+    return hostAlive;
 }
 
 // Back to a clean host acting on `world`: no script, no error, no stand-ins,

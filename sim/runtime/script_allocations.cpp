@@ -15,6 +15,10 @@ int64_t ScriptAllocationsRefused() {
 }
 
 bool RefuseThisAllocation() {
+    // No script runs before the host is made or after it is gone.
+    if (!HostAlive()) {
+        return false;
+    }
     if (Host().allocations.deciding || !ScriptCodeRunning()) {
         return false;
     }
