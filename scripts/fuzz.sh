@@ -12,7 +12,8 @@
 # A run of 10 minutes or more first gives the fixer inputs of the largest
 # size a settings file is read to (32 MiB), each of which it must finish
 # within FIX_BOUND seconds; the rest of SECONDS is shared equally among the
-# four targets. A shorter run (the test command's 60 s) fuzzes only.
+# four targets, which run KORVANE_JOBS (2) at a time. A shorter run (the test
+# command's 60 s) fuzzes only.
 #
 # The corpus starts from the committed seeds (fuzz/seeds/), the shipped
 # settings file and the test fixtures, and grows in build/fuzz/corpus/ from
@@ -68,39 +69,73 @@ if [ "$seconds" -ge 600 ]; then
     fi
 fi
 
-left=$((seconds - ($(date +%s) - start)))
-each=$((left / ${#targets[@]}))
-if [ "$each" -lt 1 ]; then
-    each=1
-fi
-for target in "${targets[@]}"; do
-    corpus="$root/build/fuzz/corpus/$target"
+# Fuzzes one target for the given seconds; its outcome goes to its log and
+# to build/fuzz/TARGET.result, whose first line begins with "FAILED" on a
+# finding.
+fuzz_target() {
+    local target="$1" each="$2"
+    local corpus="$root/build/fuzz/corpus/$target"
     mkdir -p "$corpus"
-    seeds=(fuzz/seeds/"$target"/*)
+    local seeds=(fuzz/seeds/"$target"/*)
     if [ "$target" = settings ] || [ "$target" = fix ]; then
         seeds+=(dist/Korvane.ini tests/sim/checker/ini_check/*.ini tests/golden/*.ini sim/scenarios/*.ini)
     fi
     if [ "$target" = fix ]; then
         seeds+=(fuzz/seeds/settings/*)
     fi
+    local seed copy
     for seed in "${seeds[@]}"; do
         copy="$corpus/seed_$(echo "$seed" | tr / _)"
         [ -e "$copy" ] || cp "$seed" "$copy"
     done
-    log="build/fuzz/$target.log"
-    what="the $target reader"
+    local log="build/fuzz/$target.log"
+    local what="the $target reader"
     [ "$target" = fix ] && what="the fixer"
-    echo "== Fuzzing $what for $each s"
+    local result="build/fuzz/$target.result"
     if build/fuzz/fuzz_"$target" "$corpus" -max_total_time="$each" -timeout=20 \
         -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$root/build/fuzz/findings/$target-" >"$log" 2>&1; then
+        local runs size
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         size=$(find "$corpus" -type f | wc -l)
-        echo "   $runs inputs, no finding; corpus of $size inputs"
+        echo "   $what, $each s: $runs inputs, no finding; corpus of $size inputs" >"$result"
     else
-        echo "FAILED: $what has a finding:"
-        grep -E -A25 'invariant broken|ERROR: |runtime error:|deadly signal' "$log" | head -60
-        ls build/fuzz/findings/"$target"-* 2>/dev/null || true
+        {
+            echo "FAILED: $what has a finding:"
+            grep -E -A25 'invariant broken|ERROR: |runtime error:|deadly signal' "$log" | head -60
+            ls build/fuzz/findings/"$target"-* 2>/dev/null || true
+        } >"$result"
+    fi
+}
+
+# The targets run KORVANE_JOBS at a time, each on a core of its own, and
+# share what is left of SECONDS equally.
+left=$((seconds - ($(date +%s) - start)))
+each=$((left * jobs / ${#targets[@]}))
+if [ "$each" -lt 1 ]; then
+    each=1
+fi
+echo "== Fuzzing ${#targets[@]} targets, $jobs at a time, $each s each"
+running=0
+for target in "${targets[@]}"; do
+    rm -f "build/fuzz/$target.result"
+    fuzz_target "$target" "$each" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+        wait -n || true
+        running=$((running - 1))
+    fi
+done
+wait
+for target in "${targets[@]}"; do
+    result="build/fuzz/$target.result"
+    if [ ! -s "$result" ]; then
+        echo "FAILED: no outcome for the $target target"
+        status=1
+        continue
+    fi
+    cat "$result"
+    if head -n 1 "$result" | grep -q '^FAILED'; then
         status=1
     fi
 done
