@@ -108,20 +108,24 @@ fuzz_target() {
     fi
 }
 
-# The targets run KORVANE_JOBS at a time, each on a core of its own, and
-# share what is left of SECONDS equally.
+# The targets run KORVANE_JOBS at a time, each on a core of its own, in as
+# many rounds as that takes, and share what is left of SECONDS equally.
+parallel=$jobs
+[ "$parallel" -lt 1 ] && parallel=1
+[ "$parallel" -gt "${#targets[@]}" ] && parallel=${#targets[@]}
+rounds=$(((${#targets[@]} + parallel - 1) / parallel))
 left=$((seconds - ($(date +%s) - start)))
-each=$((left * jobs / ${#targets[@]}))
+each=$((left / rounds))
 if [ "$each" -lt 1 ]; then
     each=1
 fi
-echo "== Fuzzing ${#targets[@]} targets, $jobs at a time, $each s each"
+echo "== Fuzzing ${#targets[@]} targets, $parallel at a time, $each s each"
 running=0
 for target in "${targets[@]}"; do
     rm -f "build/fuzz/$target.result"
     fuzz_target "$target" "$each" &
     running=$((running + 1))
-    if [ "$running" -ge "$jobs" ]; then
+    if [ "$running" -ge "$parallel" ]; then
         wait -n || true
         running=$((running - 1))
     fi
